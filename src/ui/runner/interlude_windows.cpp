@@ -107,7 +107,9 @@ InterludeTextWindow::InterludeTextWindow(AppContext& context, const QString& nam
 
     auto* translate = new QPushButton(QStringLiteral("Tłumaczenie"), this);
     translate->setObjectName(QStringLiteral("K_Tlum"));
-    translate->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; Enter still closes the window, the space bar shows the translation.
+    translate->setFocusPolicy(Qt::TabFocus);
+    translate->setAutoDefault(false);
     translate->setGeometry(kTextWidth - 14 - 104, kTextHeight - 12 - 28, 104, 28);
     translate->setStyleSheet(QStringLiteral(
         "QPushButton { color: white; background: #2b3a55; border: 1px solid "

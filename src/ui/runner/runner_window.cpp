@@ -281,6 +281,19 @@ void HoverLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
 }
 
+void HoverLabel::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (hasFocus() && isEnabled() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        if (!event->isAutoRepeat()) {
+            emit clicked();
+        }
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
 void HoverLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange) {
         Repaint();
@@ -376,6 +389,7 @@ HoverLabel* RunnerWindow::AddCommand(const char* name, const QString& text, cons
     label->setGeometry(area);
     label->setFont(FontOf(label, 9, true));
     label->setWordWrap(true);
+    label->setFocusPolicy(Qt::TabFocus);
     return label;
 }
 
@@ -385,6 +399,7 @@ HoverLabel* RunnerWindow::AddChoice(int n) {
     auto* choice = new HoverLabel(QString::fromLatin1(kNames[n - 1]), QString(), this);
     choice->setFont(CourseFont(16));
     choice->setGeometry(kChoiceLeft, 179, kChoiceWidth, kChoiceHeight);
+    choice->setFocusPolicy(Qt::TabFocus);
     auto* marker = new HoverLabel(QString::fromLatin1(kMarkers[n - 1]), QString(), this);
     marker->setPixmap(MarkerPicture(n));
     marker->setToolTip(QStringLiteral("Klawisz %1").arg(n));
@@ -401,6 +416,7 @@ HoverLabel* RunnerWindow::AddMenuItem(const char* name, int row) {
     auto* item = new HoverLabel(QString::fromLatin1(name), QString(), menuPanel_);
     item->setGeometry(10, 4 + row * kMenuItemHeight, kMenuArea.width() - 20, kMenuItemHeight);
     item->setFont(FontOf(item, 10, true));
+    item->setFocusPolicy(Qt::TabFocus);
     return item;
 }
 
@@ -650,6 +666,15 @@ void RunnerWindow::BuildControls() {
     menuButton_->SetInk(kStripInk);
     menuButton_->SetHoverColour(kStripHoverInk);
     menuButton_->installEventFilter(this);
+    menuButton_->setFocusPolicy(Qt::TabFocus);
+    menuButton_->setToolTip(QStringLiteral("Polecenia (Enter otwiera, strzałki wybierają)"));
+    connect(menuButton_, &HoverLabel::clicked, this, [this] {
+        if (menuButton_->hasFocus()) {
+            OpenMenuWithKeys();
+        } else {
+            ShowMenu(true);
+        }
+    });
 
     menuPanel_ = new QFrame(this);
     menuPanel_->setObjectName(QStringLiteral("Panel_menu"));
@@ -674,8 +699,13 @@ void RunnerWindow::BuildControls() {
     undo_->setToolTip(QStringLiteral("Alt+Backspace: ostatnia odpowiedź wraca do poprawienia"));
     const auto command = [this](HoverLabel* item, void (Runner::*operation)()) {
         connect(item, &HoverLabel::clicked, this, [this, operation] {
+            // Chosen with the keys: once done, the keys go back to the step.
+            const bool withKeys = menuPanel_->isAncestorOf(focusWidget());
             ShowMenu(false);
             Act([operation](Runner& runner) { (runner.*operation)(); });
+            if (withKeys && running_ && focusWidget() == menuButton_) {
+                FocusStep();
+            }
         });
     };
     command(trash_, &Runner::MoveToTrash);
@@ -687,6 +717,13 @@ void RunnerWindow::BuildControls() {
     command(sentences_, &Runner::OpenExamples);
     command(undo_, &Runner::UndoAnswer);
     menuPanel_->hide();
+    // The menu closes when the focus goes on to a control outside it.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (menuPanel_->isVisible() && now != nullptr && now->window() == this &&
+            now != menuButton_ && !menuPanel_->isAncestorOf(now)) {
+            menuPanel_->hide();
+        }
+    });
 
     // The correction mode of the testers.
     correctionPanel_ = new QFrame(this);
@@ -931,8 +968,96 @@ void RunnerWindow::ShowMenu(bool show) {
         menuPanel_->raise();
         menuPanel_->show();
     } else {
+        // An item that had the focus gives it back to the menu's button.
+        if (menuPanel_->isVisible() && menuPanel_->isAncestorOf(focusWidget())) {
+            menuButton_->setFocus(Qt::TabFocusReason);
+        }
         menuPanel_->hide();
     }
+}
+
+void RunnerWindow::OpenMenuWithKeys() {
+    ShowMenu(true);
+    for (HoverLabel* item :
+         {trash_, comment_, forget_, kinds_, switchQa_, known_, sentences_, undo_}) {
+        if (item->isEnabled() && item->isVisibleTo(menuPanel_)) {
+            item->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool RunnerWindow::MoveInMenu(QKeyEvent* event) {
+    const int key = event->key();
+    if (!menuPanel_->isVisible() || (key != Qt::Key_Up && key != Qt::Key_Down)) {
+        return false;
+    }
+    QWidget* focus = focusWidget();
+    if (focus != menuButton_ && !menuPanel_->isAncestorOf(focus)) {
+        return false;
+    }
+    const std::array<HoverLabel*, 8> items = {trash_,    comment_, forget_,    kinds_,
+                                              switchQa_, known_,   sentences_, undo_};
+    const int count = static_cast<int>(items.size());
+    int at = -1;
+    for (int i = 0; i < count; ++i) {
+        if (items[static_cast<std::size_t>(i)] == focus) {
+            at = i;
+        }
+    }
+    const int step = key == Qt::Key_Down ? 1 : -1;
+    if (at < 0) {
+        at = step > 0 ? -1 : count;
+    }
+    for (int n = 0; n < count; ++n) {
+        at = (at + step + count) % count;
+        HoverLabel* item = items[static_cast<std::size_t>(at)];
+        if (item->isEnabled() && item->isVisibleTo(menuPanel_)) {
+            item->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
+    return true;
+}
+
+void RunnerWindow::FocusStep() {
+    if (answer_->isVisibleTo(this)) {
+        answer_->setFocus();
+        return;
+    }
+    // The window itself may not show yet (the first step of a run): what counts is whether the
+    // field shows in it.
+    for (QLineEdit* field : gapFields_) {
+        if (field->isVisibleTo(this)) {
+            field->setFocus();
+            return;
+        }
+    }
+    setFocus();
+}
+
+bool RunnerWindow::TypeIntoField(QKeyEvent* event) {
+    constexpr Qt::KeyboardModifiers kCommand =
+        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const QString text = event->text();
+    if (!running_ || (event->modifiers() & kCommand) != 0 || text.isEmpty() ||
+        !text.front().isPrint()) {
+        return false;
+    }
+    QLineEdit* field = answer_->isVisibleTo(this) ? answer_ : nullptr;
+    for (QLineEdit* gap : gapFields_) {
+        if (field == nullptr && gap->isVisibleTo(this)) {
+            field = gap;
+        }
+    }
+    if (field == nullptr || field->hasFocus()) {
+        return false;
+    }
+    field->setFocus(Qt::OtherFocusReason);
+    QKeyEvent again(event->type(), event->key(), event->modifiers(), text, event->isAutoRepeat(),
+                    static_cast<quint16>(event->count()));
+    QApplication::sendEvent(field, &again);
+    return true;
 }
 
 void RunnerWindow::PassCorrectionFields() {
@@ -955,6 +1080,7 @@ void RunnerWindow::PassCorrectionFields() {
 void RunnerWindow::Render() {
     const StepView& view = runner_->view();
     const bool newStep = view.serial != shownSerial_;
+    QWidget* focusBefore = focusWidget();
     setWindowTitle(Text(view.caption));
 
     ShowBackground(view);
@@ -965,6 +1091,7 @@ void RunnerWindow::Render() {
     polecenie_->move(kColumnLeft, view.instructionTop);
     polecenie_->setVisible(view.instruction.visible);
     polecenie_->setCursor(runner_->state().answered ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    polecenie_->setFocusPolicy(runner_->state().answered ? Qt::TabFocus : Qt::NoFocus);
     SetFittedText(poprawna_, Text(view.expected.text));
     poprawna_->setVisible(view.expected.visible && !view.expected.text.empty());
     SetFittedText(poprawna2_, Text(view.hint.text));
@@ -1035,24 +1162,17 @@ void RunnerWindow::Render() {
 
     if (newStep) {
         shownSerial_ = view.serial;
-        if (view.answerFieldVisible) {
-            answer_->setFocus();
-        } else if (view.gapBox.visible) {
-            // The window itself may not show yet (the first step of a run): what counts is
-            // whether the field shows in it.
-            for (QLineEdit* field : gapFields_) {
-                if (field->isVisibleTo(this)) {
-                    field->setFocus();
-                    break;
-                }
-            }
-        } else {
-            setFocus();
+        FocusStep();
+    } else {
+        // A control that had the focus and no longer shows (a choice just chosen, a field just
+        // judged) gives it to the step, not to whatever control Tab would reach next.
+        QWidget* focus = focusWidget();
+        const auto gone = [this](QWidget* widget) {
+            return widget != nullptr && widget != this && !widget->isVisibleTo(this);
+        };
+        if (gone(focusBefore) || gone(focus)) {
+            FocusStep();
         }
-    }
-    if (!answer_->isVisible() && !gapFields_[0]->isVisible() && focusWidget() != nullptr &&
-        qobject_cast<QLineEdit*>(focusWidget()) != nullptr && !focusWidget()->isVisibleTo(this)) {
-        setFocus();
     }
     menuPanel_->raise();
     update();
@@ -1062,8 +1182,10 @@ int RunnerWindow::RoomBelow(int top) const {
     int room = kHeight - top;
     for (const QObject* object : children()) {
         const auto* widget = qobject_cast<const QWidget*>(object);
+        // Marks drawn over the controls (the focus frame) take no room.
         if (widget == nullptr || !widget->isVisibleTo(this) || widget == image1_ ||
-            widget == image2_ || widget == sentenceBox_ || widget == slowko_ ||
+            widget->testAttribute(Qt::WA_TransparentForMouseEvents) || widget == image2_ ||
+            widget == sentenceBox_ || widget == slowko_ ||
             widget->x() >= kColumnLeft + kSentenceBoxWidth ||
             widget->x() + widget->width() <= kColumnLeft || widget->y() < top) {
             continue;
@@ -1225,9 +1347,25 @@ bool RunnerWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void RunnerWindow::keyPressEvent(QKeyEvent* event) {
-    if (!HandleKey(event, nullptr)) {
-        QDialog::keyPressEvent(event);
+    // The keys that the control with the focus left: the menu's arrows, the key table, and in a
+    // typing step the text, which goes to the answer field.
+    if (MoveInMenu(event)) {
+        return;
     }
+    const bool inMenu = menuPanel_->isVisible() && menuPanel_->isAncestorOf(focusWidget());
+    if (HandleKey(event, nullptr)) {
+        // A key of the step pressed in the open menu (a digit that chooses) closes it: the keys
+        // are the step's again.
+        if (inMenu && running_ && menuPanel_->isVisible()) {
+            ShowMenu(false);
+            FocusStep();
+        }
+        return;
+    }
+    if (TypeIntoField(event)) {
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool RunnerWindow::HandleKey(QKeyEvent* event, QLineEdit* field) {

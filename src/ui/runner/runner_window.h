@@ -41,7 +41,8 @@ class RecordLimitTimer;
 class SentenceBox;
 
 // A label that answers a click and turns blue while the mouse is over it (the choices, the menu
-// items and the pane's text commands).
+// items and the pane's text commands). Reached with Tab (once given a focus policy), Enter or the
+// space bar clicks it; every other key goes on to its window.
 class HoverLabel final : public QLabel {
     Q_OBJECT
   public:
@@ -60,6 +61,7 @@ class HoverLabel final : public QLabel {
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
@@ -180,6 +182,16 @@ class RunnerWindow final : public QDialog, private RunnerHost, private HoldToRec
     void OkClicked();
     void CloseRequested();
     void ShowMenu(bool show);
+    // The menu opened from the keyboard: the focus on its first item that can be chosen.
+    void OpenMenuWithKeys();
+    // The up and down arrows within the open menu; true when the key was used up.
+    bool MoveInMenu(QKeyEvent* event);
+    // The focus where the step takes its keys: the answer field, the first gap field, or the
+    // window itself.
+    void FocusStep();
+    // A key that types text, pressed while the focus is off the answer fields of a typing step,
+    // goes to the field; true when it did.
+    bool TypeIntoField(QKeyEvent* event);
     void PassCorrectionFields();
     void Minimise();
 

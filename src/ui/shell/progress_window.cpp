@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <algorithm>
 
+#include "ui/widgets/focus_return.h"
 #include "ui/widgets/ui_text.h"
 
 namespace dyd::ui {
@@ -20,6 +21,8 @@ ProgressWindow::ProgressWindow(QWidget* parent) : QWidget(parent, Qt::Tool) {
     setObjectName(QStringLiteral("TForm14"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowFlag(Qt::WindowDoesNotAcceptFocus, true);
+    // Where the window system activates it all the same, the keys go back when it hides.
+    ReturnFocusOnClose(this);
     MakeBorderlessCentred(this, kWidth, kHeight);
 
     title_ = new QLabel(this);

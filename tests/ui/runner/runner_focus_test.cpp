@@ -71,9 +71,13 @@ QString XKeyName(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     } else if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
         name = QStringLiteral("F%1").arg(key - Qt::Key_F1 + 1);
     } else {
-        name = key == Qt::Key_Escape ? QStringLiteral("Escape")
-               : key == Qt::Key_Home ? QStringLiteral("Home")
-                                     : QStringLiteral("Return");
+        name = key == Qt::Key_Escape  ? QStringLiteral("Escape")
+               : key == Qt::Key_Home  ? QStringLiteral("Home")
+               : key == Qt::Key_Tab   ? QStringLiteral("Tab")
+               : key == Qt::Key_Space ? QStringLiteral("space")
+               : key == Qt::Key_Up    ? QStringLiteral("Up")
+               : key == Qt::Key_Down  ? QStringLiteral("Down")
+                                      : QStringLiteral("Return");
     }
     if (modifiers.testFlag(Qt::ShiftModifier)) {
         name.prepend(QStringLiteral("shift+"));
@@ -185,6 +189,22 @@ class WhenShown {
     int waits_ = 0;
     QString why_;
 };
+
+QString FocusName() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus->objectName() : QString();
+}
+
+// Presses Tab until the control of that name has the focus; false when it never comes.
+bool TabTo(const QString& name) {
+    for (int i = 0; i < 40; ++i) {
+        if (FocusName() == name) {
+            return true;
+        }
+        Key(Qt::Key_Tab);
+    }
+    return FocusName() == name;
+}
 
 void Hover(QWidget* widget) {
     QEnterEvent event(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
@@ -380,6 +400,136 @@ class RunnerFocusTest : public QObject {
         QVERIFY(Key(Qt::Key_Escape));
         QVERIFY(statistics.done());
         QVERIFY(!desk.runner->isVisible());
+    }
+
+    // A choice reached with Tab is chosen with Enter or the space bar as a click chooses it; the
+    // verdict takes the focus off it, so that Enter goes on to the next step; the digits choose
+    // whichever choice has the focus.
+    void choicesAreReachedWithTabAndChosenWithEnterOrSpace() {
+        struct Row {
+            const char* what;
+            Qt::Key key;
+            bool right;
+        };
+        const Row rows[] = {
+            {"space bar, the right choice", Qt::Key_Space, true},
+            {"Enter, a wrong choice", Qt::Key_Return, false},
+        };
+        Desk desk;
+        QVERIFY(desk.ok);
+        desk.Plan(kTranslationChoice, {10101, 10102, 10103, 10104});
+        QVERIFY(desk.Start(kTranslationChoice));
+        for (const Row& row : rows) {
+            const int correct = desk.state().correctChoice;
+            const int n = row.right ? correct : correct % 4 + 1;
+            const QString name = QStringLiteral("L_Odp%1").arg(n);
+            QVERIFY2(TabTo(name), row.what);
+            const QString chosen = Find<QLabel>(desk.runner, qPrintable(name))->text();
+            const int step = desk.runner->runner().view().serial;
+            QVERIFY(Key(row.key));
+            QVERIFY2(desk.state().answered, row.what);
+            QCOMPARE(desk.state().answerCorrect, row.right);
+            QCOMPARE(QString::fromStdString(desk.runner->runner().view().learnerAnswer),
+                     row.right ? QString() : chosen);
+            QVERIFY2(!FocusName().startsWith(QStringLiteral("L_Odp")), qPrintable(FocusName()));
+            QVERIFY(Key(Qt::Key_Return));
+            QVERIFY2(!desk.state().answered, row.what);
+            QVERIFY(desk.runner->runner().view().serial != step);
+        }
+        // A digit with a choice focused chooses by the digit.
+        const int correct = desk.state().correctChoice;
+        QVERIFY(TabTo(QStringLiteral("L_Odp%1").arg(correct % 4 + 1)));
+        desk.ChooseRight();
+        QVERIFY(desk.state().answered);
+        QVERIFY(desk.state().answerCorrect);
+    }
+
+    // The command menu without the mouse: Tab reaches its button, Enter or the space bar opens
+    // it with the focus on its first item, the arrows go round the items that can be chosen,
+    // Escape closes it back to its button, Enter on an item runs it, and then the step has the
+    // keys again. Tab on out of the open menu closes it.
+    void theMenuOpensAndRunsItsCommandsFromTheKeyboard() {
+        Desk desk;
+        QVERIFY(desk.ok);
+        desk.Plan(kTranslationChoice, {10101, 10102, 10103, 10104});
+        QVERIFY(desk.Start(kTranslationChoice));
+        QWidget* panel = Find<QWidget>(desk.runner, "Panel_menu");
+        const QString button = QStringLiteral("K_menu");
+        const auto inMenu = [panel] {
+            QWidget* focus = QApplication::focusWidget();
+            return panel->isVisible() && panel->isAncestorOf(focus) && focus->isEnabled();
+        };
+
+        QVERIFY(TabTo(button));
+        QVERIFY(!panel->isVisible());
+        QVERIFY(Key(Qt::Key_Return));
+        QVERIFY(inMenu());
+        const QString first = FocusName();
+        QVERIFY(Key(Qt::Key_Down));
+        QVERIFY(inMenu());
+        QVERIFY(FocusName() != first);
+        QVERIFY(Key(Qt::Key_Up));
+        QCOMPARE(FocusName(), first);
+        // Up from the first item: the last one.
+        QVERIFY(Key(Qt::Key_Up));
+        QVERIFY(inMenu());
+        QVERIFY(QApplication::focusWidget()->y() > Find<QWidget>(panel, qPrintable(first))->y());
+        QVERIFY(Key(Qt::Key_Escape));
+        QVERIFY(!panel->isVisible());
+        QVERIFY(desk.runner->isVisible());
+        QCOMPARE(FocusName(), button);
+
+        QVERIFY(Key(Qt::Key_Space));
+        QVERIFY(inMenu());
+        for (int i = 0; i < 10 && FocusName() != QStringLiteral("k_dodaj_komentarz"); ++i) {
+            Key(Qt::Key_Down);
+        }
+        QCOMPARE(FocusName(), QStringLiteral("k_dodaj_komentarz"));
+        {
+            WhenShown comment("TForm27", [](QWidget*) { Key(Qt::Key_Escape); });
+            QVERIFY(Key(Qt::Key_Return));
+            QTRY_VERIFY(comment.done());
+            QVERIFY2(!comment.failed(), qPrintable(comment.why()));
+        }
+        QVERIFY(!panel->isVisible());
+        QVERIFY(FocusName() != button);
+        QVERIFY(desk.KeysAct());
+
+        // A digit pressed in the open menu chooses and closes the menu; Enter then goes on.
+        QVERIFY(Key(Qt::Key_Return));
+        QVERIFY(TabTo(button));
+        QVERIFY(Key(Qt::Key_Return));
+        QVERIFY(inMenu());
+        desk.ChooseRight();
+        QVERIFY(desk.state().answered);
+        QVERIFY(!panel->isVisible());
+        const int step = desk.runner->runner().view().serial;
+        QVERIFY(Key(Qt::Key_Return));
+        QVERIFY(desk.runner->runner().view().serial != step);
+
+        QVERIFY(TabTo(button));
+        QVERIFY(Key(Qt::Key_Return));
+        QVERIFY(inMenu());
+        for (int i = 0; i < 12 && panel->isVisible(); ++i) {
+            Key(Qt::Key_Tab);
+        }
+        QVERIFY(!panel->isVisible());
+        QVERIFY(desk.runner->isVisible());
+    }
+
+    // In a typing step the letters typed while Tab has put the focus elsewhere go into the
+    // answer field, none lost.
+    void lettersTypedOffTheAnswerFieldGoIntoIt() {
+        Desk desk;
+        QVERIFY(desk.ok);
+        desk.Plan(kTypingTranslation, {10101});
+        QVERIFY(desk.Start(kTypingTranslation));
+        QVERIFY(TabTo(QStringLiteral("K_menu")));
+        QVERIFY(Type(desk.UnitText()));
+        QCOMPARE(FocusName(), QStringLiteral("E_Wpisana"));
+        QCOMPARE(Find<QLineEdit>(desk.runner, "E_Wpisana")->text(), desk.UnitText());
+        QVERIFY(Key(Qt::Key_Return));
+        QCOMPARE(desk.Instruction(), QStringLiteral("Bardzo dobrze!"));
     }
 
     // Each small window over the runner, opened and closed with the keyboard: afterwards the

@@ -10,6 +10,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,8 @@
 #include <QSet>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <functional>
 
@@ -29,6 +33,7 @@
 #include "ui/content/search_options_window.h"
 #include "ui/content/unit_editor_window.h"
 #include "ui/runner/answer_popup.h"
+#include "ui/runner/interlude_windows.h"
 #include "ui/runner/matching_window.h"
 #include "ui/runner/runner_window.h"
 #include "ui/session/dictionary_window.h"
@@ -48,6 +53,7 @@
 #include "ui/shell/login_window.h"
 #include "ui/shell/main_menu_window.h"
 #include "ui/shell/new_user_window.h"
+#include "ui/shell/progress_window.h"
 #include "ui/shell/set_parameters_window.h"
 #include "ui/shell/startup.h"
 #include "ui/widgets/accessible_names.h"
@@ -124,6 +130,23 @@ QWidget* Shown(QWidget* window) {
     return window;
 }
 
+// A run of the kind over three words of the sample course, as the plan window opens it; closing
+// it shows no statistics.
+QWidget* Run(dyd::test::ProgramTrainer& t, int kind) {
+    t.session().settings.showStatistics = false;
+    t.Plan(kind, dyd::test::UnitsOf(t.session().db.units, {10101, 10102, 10103}));
+    return t.runner()->Open(kind) ? Shown(t.runner()) : nullptr;
+}
+
+// A quotation with its translation and recording, as an interlude shows it over the runner.
+QWidget* QuotationInterlude(dyd::test::ProgramTrainer& t) {
+    auto* window = new QuotationWindow(t.program.context(), t.program.mainMenu());
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->SetQuotation(
+        {"An apple a day keeps the doctor away.", "s6002.ogg", "Jablko dziennie...", "przysłowie"});
+    return Shown(window);
+}
+
 }  // namespace
 
 class KeyboardTest : public QObject {
@@ -166,6 +189,24 @@ class KeyboardTest : public QObject {
                 usable << widget;
             }
         }
+
+        // No key of the test may open another modal window, which would wait for keys that
+        // never come: one that opens is closed again and the row fails.
+        QStringList modals;
+        QTimer watchdog;
+        watchdog.setInterval(100);
+        connect(&watchdog, &QTimer::timeout, this, [&modals, window] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal != nullptr && modal != window && modal->isVisible()) {
+                modals << Name(modal);
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                    dialog->reject();
+                } else {
+                    modal->close();
+                }
+            }
+        });
+        watchdog.start();
 
         // Round with Tab; each control is looked at with and without the focus.
         const auto press = [window](Qt::Key key) {
@@ -224,7 +265,41 @@ class KeyboardTest : public QObject {
                 QTRY_COMPARE(QApplication::activeWindow(), menu);
             }
         }
+        QVERIFY2(modals.isEmpty(), qPrintable(modals.join(QLatin1Char(' '))));
         window->hide();
+        menu->hide();
+    }
+
+    // The progress window shows over the window the learner works in and does not take its
+    // keys: while it shows (where the window system honours that; the offscreen platform
+    // activates every window it shows) and after it hides, Tab goes round the main menu.
+    void theProgressWindowLeavesTheKeysBelow() {
+        dyd::test::ProgramTrainer trainer(kToday);
+        QVERIFY(trainer.ok);
+        trainer.session().settings.helpHintShown = true;
+        QWidget* menu = trainer.program.mainMenu();
+        menu->show();
+        menu->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+        const auto tabGoesRoundTheMenu = [menu] {
+            QWidget* before = QApplication::focusWidget();
+            QWindow* keys = QGuiApplication::focusWindow();
+            if (keys != menu->windowHandle()) {
+                return false;
+            }
+            QTest::keyClick(keys, Qt::Key_Tab);
+            QWidget* after = QApplication::focusWidget();
+            return after != nullptr && after != before && after->window() == menu;
+        };
+        QWidget* progress = trainer.program.progressWindow();
+        trainer.program.progressWindow()->ShowWithText(QStringLiteral("Wczytywanie bazy..."));
+        QTest::qWait(50);
+        QVERIFY(progress->isVisible());
+        if (QGuiApplication::platformName() != QStringLiteral("offscreen")) {
+            QVERIFY(tabGoesRoundTheMenu());
+        }
+        progress->hide();
+        QTRY_VERIFY(tabGoesRoundTheMenu());
         menu->hide();
     }
 
@@ -304,6 +379,19 @@ class KeyboardTest : public QObject {
              Escape::BackToMenu},
             {"search options", [](auto& t) { return Shown(t.program.searchOptionsWindow()); },
              Escape::BackToMenu},
+            // A choice's marker clicks as its choice, which is in the round.
+            {"runner, choices",
+             [](auto& t) { return Run(t, kTranslationChoice); },
+             Escape::BackToMenu,
+             {QStringLiteral("Wyr1"), QStringLiteral("Wyr2"), QStringLiteral("wyr3"),
+              QStringLiteral("wyr4")}},
+            {"runner, typing", [](auto& t) { return Run(t, kTypingTranslation); },
+             Escape::BackToMenu},
+            // A click on the text plays it, as K_Graj does.
+            {"quotation",
+             [](auto& t) { return QuotationInterlude(t); },
+             Escape::BackToMenu,
+             {QStringLiteral("L_Ang")}},
         };
         return rows;
     }
