@@ -1,10 +1,13 @@
 #include "ui/session/learning_window.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <functional>
+#include <vector>
 
 #include "core/exercise_sets.h"
 #include "core/repetitions.h"
@@ -84,6 +87,26 @@ void SetButtonImage(const AppContext& context, ImageButton* button, int image, c
     const QSize frame = context.images.FrameSize(image);
     const QSize size = frame.isEmpty() ? fallback : frame;
     button->setGeometry(topRight.x() - size.width(), topRight.y(), size.width(), size.height());
+}
+
+// A button reached with the keys that hides on its click hands the focus to the first of the
+// controls shown in its place, so that Enter goes on with the next step (drawn: "Ucz się") and
+// never reaches whatever Tab would come to next (the window's closing button).
+void ClickKeepsTheKeys(QAbstractButton* button, std::vector<QWidget*> next,
+                       std::function<void()> action) {
+    QObject::connect(button, &QAbstractButton::clicked, button, [button, next, action] {
+        const bool keys = button->hasFocus();
+        action();
+        if (!keys || (button->isVisible() && button->hasFocus())) {
+            return;
+        }
+        for (QWidget* control : next) {
+            if (control->isVisible() && control->isEnabled()) {
+                control->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    });
 }
 
 }  // namespace
@@ -205,10 +228,11 @@ void LearningWindow::BuildNewMaterialArea() {
     filterOffButton_->hide();
 
     connect(groupBox_, &QComboBox::currentIndexChanged, this, &LearningWindow::GroupChanged);
-    connect(drawButton_, &QAbstractButton::clicked, this, [this] { Draw(false); });
-    connect(sentenceDrawButton_, &QAbstractButton::clicked, this, [this] { Draw(true); });
-    connect(learnButton_, &QAbstractButton::clicked, this, &LearningWindow::StartLearning);
-    connect(redrawButton_, &QAbstractButton::clicked, this, &LearningWindow::Redraw);
+    ClickKeepsTheKeys(drawButton_, {learnButton_, redrawButton_}, [this] { Draw(false); });
+    ClickKeepsTheKeys(sentenceDrawButton_, {learnButton_, redrawButton_}, [this] { Draw(true); });
+    ClickKeepsTheKeys(learnButton_, {redrawButton_}, [this] { StartLearning(); });
+    ClickKeepsTheKeys(redrawButton_, {drawButton_, sentenceDrawButton_, groupBox_},
+                      [this] { Redraw(); });
     connect(optionsButton_, &QAbstractButton::clicked, this, &LearningWindow::OpenOptions);
     connect(filterOffButton_, &QAbstractButton::clicked, this, &LearningWindow::FilterOff);
 }

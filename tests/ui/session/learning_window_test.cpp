@@ -391,6 +391,42 @@ class LearningWindowTest : public QObject {
         QVERIFY(std::filesystem::exists(session().paths.userDir + "angielski.p"));
     }
 
+    // From the keyboard: Enter on "Wybierz słówka" draws and leaves the focus on "Ucz się", which
+    // the next Enter starts; "Wybierz nowe" gives it back to "Wybierz słówka". The window's
+    // closing button is never where the keys land.
+    void enterGoesOnFromTheDrawToTheLearning() {
+        Show();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        const auto focus = [] {
+            QWidget* widget = QApplication::focusWidget();
+            return widget != nullptr ? widget->objectName() : QString();
+        };
+        for (int i = 0; i < 12 && focus() != QStringLiteral("K_Losuj"); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(focus(), QStringLiteral("K_Losuj"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(Shown(window_.get(), "K_Nauka"));
+        QCOMPARE(focus(), QStringLiteral("K_Nauka"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focus(), QStringLiteral("K_losuj_nowe"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(Shown(window_.get(), "K_Losuj"));
+        QCOMPARE(focus(), QStringLiteral("K_Losuj"));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        bool planOpened = false;
+        WhenModal([&planOpened](QDialog* w) {
+            planOpened = true;
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(planOpened);
+        QVERIFY(window_->isVisible());
+    }
+
     // The figures of the new material count the units of a session as soon as its plan closes,
     // without leaving the drawn batch.
     void figuresCountTheSessionWhenThePlanCloses() {
