@@ -53,12 +53,13 @@ struct Installation {
 };
 
 // Opens the database as the login does.
-bool OpenDatabase(const Installation& course, CourseDatabase& db, LoadLog& log) {
+bool OpenDatabase(const Installation& course, CourseDatabase& db, LoadLog& log,
+                  LoadThreads threads = LoadThreads::Automatic) {
     AppPaths paths = course.paths;
     if (!LoadDatabaseParameters(paths, db, log)) {
         return false;
     }
-    LoadDatabase(paths, db, log);
+    LoadDatabase(paths, db, log, threads);
     return true;
 }
 
@@ -153,10 +154,10 @@ std::size_t HeapInUse() {
 
 // ---- Benchmarks --------------------------------------------------------------------------
 
-// Opening a database as the login does. With the argument 1 the heap that the previous database
-// left is handed back to the system first, as in a program that has just started (every page is
-// new); with 0 the next load reuses it.
-void BM_LoadFullDatabase(benchmark::State& state) {
+// Opening a database as the login does (on two threads where the machine has two cores). With
+// the argument 1 the heap that the previous database left is handed back to the system first,
+// as in a program that has just started (every page is new); with 0 the next load reuses it.
+void LoadFullDatabase(benchmark::State& state, LoadThreads threads) {
     const Installation& course = FullCourse();
     if (!course.error.empty()) {
         state.SkipWithError(course.error.c_str());
@@ -174,14 +175,27 @@ void BM_LoadFullDatabase(benchmark::State& state) {
         state.ResumeTiming();
         auto db = std::make_unique<CourseDatabase>();
         LoadLog log;
-        OpenDatabase(course, *db, log);
+        OpenDatabase(course, *db, log, threads);
         benchmark::DoNotOptimize(db->units.unitCount());
         previous = std::move(db);
     }
     state.SetBytesProcessed(state.iterations() * course.fileBytes);
     state.counters["units"] = previous ? previous->units.unitCount() : 0;
 }
+void BM_LoadFullDatabase(benchmark::State& state) {
+    LoadFullDatabase(state, LoadThreads::Automatic);
+}
 BENCHMARK(BM_LoadFullDatabase)->ArgName("coldHeap")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// The same on one thread, as on a machine with one core.
+void BM_LoadFullDatabaseOneThread(benchmark::State& state) {
+    LoadFullDatabase(state, LoadThreads::One);
+}
+BENCHMARK(BM_LoadFullDatabaseOneThread)
+    ->ArgName("coldHeap")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond);
 
 // The floor of the load: the same files read and cut into lines, the bytes kept until the next
 // round as a loaded database keeps its rows. With the argument 1 the heap is handed back to the

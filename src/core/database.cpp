@@ -1,8 +1,30 @@
 #include "core/database.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <iterator>
+#include <latch>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
 
+#include "core/file_stamps.h"
 #include "core/files.h"
 #include "core/learner_files.h"
 #include "core/markup.h"
@@ -266,13 +288,86 @@ std::string Quoted(std::string_view text) {
 
 namespace {
 
+// Blanks (codes 32 and below) off both ends, as TrimView, in line: a base line has a dozen
+// fields to trim.
+[[gnu::always_inline]] inline std::string_view TrimBlanks(std::string_view text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    while (begin < end && IsBlankByte(*begin)) {
+        ++begin;
+    }
+    while (end > begin && IsBlankByte(end[-1])) {
+        --end;
+    }
+    return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+// IntOrZero, with the usual case of a few digits taken at once.
+[[gnu::always_inline]] inline std::optional<std::int32_t> SmallIntOrZero(
+    std::string_view text) {
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.size() <= 9) {
+        std::int32_t value = 0;
+        bool digits = true;
+        for (const char c : trimmed) {
+            const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+            digits = digits && digit < 10;
+            value = value * 10 + static_cast<std::int32_t>(digit);
+        }
+        if (digits) {
+            return value;
+        }
+    }
+    return IntOrZero(trimmed);
+}
+
+// The "="-ended fields of a base line, as EqualsFields cuts them; an absent field is empty.
+struct BaseFields {
+    static constexpr int kMost = 10;
+    std::array<std::string_view, kMost> raw{};
+    int count = 0;
+
+    std::string_view trimmed(int index) const {
+        return TrimBlanks(raw[static_cast<std::size_t>(index)]);
+    }
+};
+
+inline void CutBaseFields(std::string_view line, int maxFields, BaseFields& fields) {
+    // Sixteen bytes are looked at a time: a base line is a hundred bytes or more in short fields.
+    const char* const bytes = line.data();
+    const std::size_t size = line.size();
+    std::size_t start = 0;
+    std::size_t at = 0;
+    int count = 0;
+#if defined(__SSE2__)
+    const __m128i equals = _mm_set1_epi8('=');
+    for (; at + 16 <= size && count < maxFields; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        auto marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, equals)));
+        while (marks != 0 && count < maxFields) {
+            const std::size_t eq = at + static_cast<std::size_t>(__builtin_ctz(marks));
+            fields.raw[static_cast<std::size_t>(count++)] = {bytes + start, eq - start};
+            start = eq + 1;
+            marks &= marks - 1;
+        }
+    }
+#endif
+    for (; at < size && count < maxFields; ++at) {
+        if (bytes[at] == '=') {
+            fields.raw[static_cast<std::size_t>(count++)] = {bytes + start, at - start};
+            start = at + 1;
+        }
+    }
+    fields.count = count;
+}
+
 // Fills a row that holds nothing yet; the row is left untouched when the line is skipped.
 // With an arena the longer texts are kept in it (the table's own arena), else each owns its bytes.
 BaseLineResult FillBaseLine(std::string_view line, BaseLineFormat format, Unit& unit,
                             std::string* why, TextArena* arena = nullptr) {
     const bool older = format == BaseLineFormat::OlderLearner;
     const std::string_view groupText = Columns(line, 1, 2);
-    const std::optional<std::int32_t> group = IntOrZero(groupText);
+    const std::optional<std::int32_t> group = SmallIntOrZero(groupText);
     if (!group) {
         Skip(why, "numer grupy (kolumny 1-2) nie jest liczbą: " + Quoted(groupText));
         return BaseLineResult::Skipped;
@@ -284,7 +379,7 @@ BaseLineResult FillBaseLine(std::string_view line, BaseLineFormat format, Unit& 
         return BaseLineResult::Skipped;
     }
     const std::string_view idText = Columns(line, 5, 5);
-    const std::optional<std::int32_t> id = IntOrZero(idText);
+    const std::optional<std::int32_t> id = SmallIntOrZero(idText);
     if (!id) {
         Skip(why, "identyfikator (kolumny 5-9) nie jest liczbą: " + Quoted(idText));
         return BaseLineResult::Skipped;
@@ -308,10 +403,11 @@ BaseLineResult FillBaseLine(std::string_view line, BaseLineFormat format, Unit& 
         part = 4;
     }
 
-    const EqualsFields fields(line, older ? 9 : 10);
+    BaseFields fields;
+    CutBaseFields(line, older ? 9 : 10, fields);
     std::string_view recording = fields.trimmed(5);
     if (source == 0 || source == 2) {
-        const std::optional<std::int32_t> number = IntOrZero(recording);
+        const std::optional<std::int32_t> number = SmallIntOrZero(recording);
         if (!number) {
             Skip(why, "numer nagrania (pole 6) nie jest liczbą: " + Quoted(recording));
             return BaseLineResult::Skipped;
@@ -333,9 +429,10 @@ BaseLineResult FillBaseLine(std::string_view line, BaseLineFormat format, Unit& 
             to.assign(text);
         }
     };
-    const std::size_t firstEq = line.find('=');
+    // The foreign text runs from column 14 to the blank before the first "=".
+    const std::size_t firstEq = fields.count > 0 ? fields.raw[0].size() : line.find('=');
     if (firstEq != std::string_view::npos && firstEq >= 14) {
-        put(unit.foreignText, TrimView(line.substr(13, firstEq - 14)));
+        put(unit.foreignText, TrimBlanks(line.substr(13, firstEq - 14)));
     }
     put(unit.nativeText, fields.trimmed(1));
     put(unit.plural, fields.trimmed(2));
@@ -384,14 +481,29 @@ void UnscrambleLineInto(std::string_view storedLine, std::string& plain) {
         return;
     }
     const std::string_view body = line.substr(10, line.size() - 14);
-    plain.resize(body.size() / 2);
-    std::size_t out = 0;
-    for (std::size_t i = 0; i + 1 < body.size(); i += 2) {
-        const auto second = static_cast<unsigned char>(body[i + 1]);
-        plain[out++] =
-            body[i] == '0'
-                ? static_cast<char>(second)
-                : static_cast<char>(static_cast<unsigned char>(second - kScrambleOffset));
+    const std::size_t pairs = body.size() / 2;
+    plain.resize(pairs);
+    const auto* in = reinterpret_cast<const unsigned char*>(body.data());
+    auto* out = reinterpret_cast<unsigned char*>(plain.data());
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen pairs at a time: the leaders in the low bytes of the 16-bit lanes, the bytes in
+    // the high ones; a leader other than "0" means the byte was shifted.
+    const __m128i low = _mm_set1_epi16(0x00FF);
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i offset = _mm_set1_epi8(static_cast<char>(kScrambleOffset));
+    for (; i + 16 <= pairs; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i + 16));
+        const __m128i leaders = _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low));
+        const __m128i bytes = _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8));
+        const __m128i shifted = _mm_andnot_si128(_mm_cmpeq_epi8(leaders, zero), offset);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_sub_epi8(bytes, shifted));
+    }
+#endif
+    for (; i < pairs; ++i) {
+        const unsigned char second = in[2 * i + 1];
+        out[i] = in[2 * i] == '0' ? second : static_cast<unsigned char>(second - kScrambleOffset);
     }
 }
 
@@ -441,26 +553,26 @@ std::string ScrambleLine(std::string_view plainLine) {
 
 bool ParseRelationLine(std::string_view line, Relation& relation, std::string* why) {
     // The three fields as CutFields gives them, without a vector per line.
-    std::array<std::string_view, 3> fields{};
-    std::size_t start = 0;
-    for (std::string_view& field : fields) {
-        const std::size_t eq = line.find('=', start);
-        if (eq == std::string_view::npos) {
-            field = line.substr(start);
-            break;
-        }
-        field = line.substr(start, eq - start);
-        start = eq + 1;
-    }
-    const std::optional<std::int32_t> id = IntOrZero(fields[0]);
-    const std::optional<std::int32_t> related = IntOrZero(fields[1]);
-    const std::optional<std::int32_t> flag = IntOrZero(fields[2]);
-    if (!id || !related || !flag) {
+    const std::size_t first = line.find('=');
+    const std::size_t second =
+        first == std::string_view::npos ? first : line.find('=', first + 1);
+    const std::size_t third =
+        second == std::string_view::npos ? second : line.find('=', second + 1);
+    const std::string_view id = line.substr(0, first);
+    const std::string_view related =
+        first == std::string_view::npos ? std::string_view() : line.substr(first + 1, second - first - 1);
+    const std::string_view flag = second == std::string_view::npos
+                                      ? std::string_view()
+                                      : line.substr(second + 1, third - second - 1);
+    const std::optional<std::int32_t> idNumber = SmallIntOrZero(id);
+    const std::optional<std::int32_t> relatedNumber = SmallIntOrZero(related);
+    const std::optional<std::int32_t> flagNumber = SmallIntOrZero(flag);
+    if (!idNumber || !relatedNumber || !flagNumber) {
         return Skip(why, "pola relacji muszą być liczbami: " + Quoted(line));
     }
-    relation.unitId = *id;
-    relation.relatedId = *related;
-    relation.flag = *flag == 1 ? 1 : 0;
+    relation.unitId = *idNumber;
+    relation.relatedId = *relatedNumber;
+    relation.flag = *flagNumber == 1 ? 1 : 0;
     return true;
 }
 
@@ -484,177 +596,696 @@ std::vector<Substitution> ParseSubstitutions(std::string_view bytes) {
 namespace {
 
 // A base file, read before any rows are appended.
-struct BaseFile {
-    std::string file;
-    bool scrambled = false;
-    std::optional<std::string> bytes;  // nothing when the file does not exist
-    std::vector<std::string_view> lines;
+// A file's bytes, read into room that may be made beforehand, so that a thread that reads
+// takes nothing from the heap (and no byte is cleared before it is read).
+class FileBytes {
+  public:
+    explicit operator bool() const { return exists_; }
+    std::string_view operator*() const { return {data_.get(), size_}; }
+
+    // Room for a file of size bytes and the probe at its end.
+    void MakeRoom(std::size_t size) {
+        if (room_ < size + 1) {
+            data_.reset(new char[size + 1]);
+            room_ = size + 1;
+        }
+    }
+
+    // The file's bytes, to its end even when it has grown; false when it cannot be read.
+    bool Read(const std::string& path) {
+        exists_ = false;
+        size_ = 0;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+        MakeRoom(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+        for (;;) {
+            if (size_ == room_) {
+                std::unique_ptr<char[]> larger(new char[room_ * 2]);
+                std::memcpy(larger.get(), data_.get(), size_);
+                data_ = std::move(larger);
+                room_ *= 2;
+            }
+            const ssize_t n = ::read(fd, data_.get() + size_, room_ - size_);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                ::close(fd);
+                size_ = 0;
+                return false;
+            }
+            if (n == 0) {
+                break;
+            }
+            size_ += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        exists_ = true;
+        return true;
+    }
+
+  private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t room_ = 0;
+    bool exists_ = false;
 };
 
-BaseFile ReadBaseFile(const AppPaths& paths, std::string_view name, bool scrambled) {
-    BaseFile base;
-    base.file = ResolvePath(paths.databaseDir, name);
-    base.scrambled = scrambled;
-    base.bytes = ReadFileBytes(base.file);
-    return base;
+struct BaseFile {
+    std::string file;
+    std::string relative;
+    bool scrambled = false;
+    bool sentences = false;
+    FileBytes bytes;              // nothing when the file does not exist
+    std::int32_t fileIndex = -1;  // in LoadLog::files
+};
+
+struct RelationFile {
+    std::string file;
+    std::string relative;
+    FileBytes bytes;
+    std::int32_t fileIndex = -1;
+    int lineCount = 0;
+};
+
+// Plain names in the database folder resolved as ResolvePath does (an entry that differs in
+// letter case only stands in for a missing one), the folder listed at most once for all of them.
+class FolderNames {
+  public:
+    explicit FolderNames(std::string_view folder) : folder_(folder) {
+        if (!folder_.empty() && folder_.back() != '/') {
+            folder_.push_back('/');
+        }
+    }
+
+    std::string Resolve(std::string_view name) {
+        std::string direct = folder_ + std::string(name);
+        NoteFileLookedAt(direct);
+        struct stat st {};
+        if (::stat(direct.c_str(), &st) == 0) {
+            return direct;
+        }
+        if (!listed_) {
+            listed_ = true;
+            const std::string folder = folder_.empty() ? std::string(".") : folder_;
+            NoteFileLookedAt(folder);
+            if (DIR* dir = ::opendir(folder.c_str())) {
+                while (const dirent* entry = ::readdir(dir)) {
+                    entries_.emplace_back(entry->d_name);
+                }
+                ::closedir(dir);
+            }
+        }
+        for (const std::string& entry : entries_) {
+            if (EqualsIgnoreCaseAZ(entry, name)) {
+                return folder_ + entry;
+            }
+        }
+        return direct;
+    }
+
+  private:
+    std::string folder_;
+    bool listed_ = false;
+    std::vector<std::string> entries_;
+};
+
+// The line that starts at `at`, as SplitLines cuts it; `at` moves to the next one.
+inline std::string_view NextLine(std::string_view bytes, std::size_t& at) {
+    const char* const begin = bytes.data() + at;
+    const std::size_t left = bytes.size() - at;
+    const auto* end = static_cast<const char*>(std::memchr(begin, '\n', left));
+    std::size_t length = end == nullptr ? left : static_cast<std::size_t>(end - begin);
+    at += end == nullptr ? length : length + 1;
+    if (length > 0 && begin[length - 1] == '\r') {
+        --length;
+    }
+    return {begin, length};
 }
 
+// How many lines NextLine finds in bytes.
+int CountLines(std::string_view bytes) {
+    const char* const data = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t ends = 0;
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    // Each byte lane counts its line ends (a match is -1) for up to 255 blocks, then the lanes
+    // are summed.
+    const __m128i newline = _mm_set1_epi8('\n');
+    while (at + 16 <= size) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int block = 0; block < 255 && at + 16 <= size; ++block, at += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(chunk, newline));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        ends += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+                static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; at < size; ++at) {
+        ends += data[at] == '\n' ? 1 : 0;
+    }
+    if (size > 0 && data[size - 1] != '\n') {
+        ++ends;
+    }
+    return static_cast<int>(ends);
+}
+
+// Turns the stored lines of base files into rows. One per thread: it keeps the longer texts in
+// its arena and reuses its buffers from line to line.
+struct ReaderBuffers {
+    std::string unscrambled;
+    std::string search;
+    std::string why;
+};
+
+class BaseLineReader {
+  public:
+    // The buffers may come with room made elsewhere, so that the thread that reads takes
+    // nothing from the heap.
+    explicit BaseLineReader(TextArena& arena, ReaderBuffers buffers = {})
+        : arena_(arena), buffers_(std::move(buffers)) {}
+
+    // Fills row, constructed empty, from a stored line of base; true when the line makes a
+    // row. A line that makes none but deserves a word adds it to problems.
+    bool Read(std::string_view raw, const BaseFile& base, int lineNumber, Unit& row,
+              std::vector<LoadProblem>& problems) {
+        std::string_view line = TrimBlanks(raw);
+        if (base.scrambled) {
+            UnscrambleLineInto(line, buffers_.unscrambled);
+            line = TrimBlanks(buffers_.unscrambled);
+        }
+        if (line.size() < 8) {
+            if (!line.empty() || (base.scrambled && !TrimBlanks(raw).empty())) {
+                problems.push_back({base.relative, lineNumber, Severity::Warning,
+                                    "wiersz krótszy niż 8 znaków pominięto"});
+            }
+            return false;
+        }
+        switch (FillBaseLine(line, BaseLineFormat::Current, row, &buffers_.why, &arena_)) {
+            case BaseLineResult::Skipped:
+                problems.push_back(
+                    {base.relative, lineNumber, Severity::Error, "wiersz pominięto: " + buffers_.why});
+                return false;
+            case BaseLineResult::NoRow:
+                problems.push_back({base.relative, lineNumber, Severity::Warning,
+                                    "identyfikator mniejszy niż 1: wiersz nie tworzy jednostki"});
+                return false;
+            case BaseLineResult::Row:
+                break;
+        }
+        if (base.sentences) {
+            // The search copy is made while the row is at hand; it is the same text that
+            // BuildSearchTexts gives.
+            SearchTextInto(row.foreignText, buffers_.search);
+            row.searchText.AssignKept(buffers_.search, arena_);
+        }
+        return true;
+    }
+
+  private:
+    TextArena& arena_;
+    ReaderBuffers buffers_;
+};
+
 // Appends the rows of one base file; nothing when the file does not exist.
-void AppendBaseFile(const AppPaths& paths, const BaseFile& base, BaseLineFormat format,
-                    bool sentences, CourseDatabase& db, LoadLog& log) {
+void AppendBaseFile(const BaseFile& base, BaseLineReader& reader, CourseDatabase& db,
+                    LoadLog& log) {
     if (!base.bytes) {
         return;
     }
-    const bool scrambled = base.scrambled;
-    const std::string relative = RelativeToProgram(paths, base.file);
-    const auto fileIndex = static_cast<std::int32_t>(log.files.size());
-    log.files.push_back(relative);
     UnitTable& units = db.units;
-    const std::vector<std::string_view>& lines = base.lines;
-    std::string unscrambled;
-    std::string why;
+    const std::string_view bytes = *base.bytes;
     int lineNumber = 0;
-    for (const std::string_view raw : lines) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::string_view raw = NextLine(bytes, at);
         ++lineNumber;
         if (units.unitCount() >= kMaxUnits) {
             if (!log.unitCapacityReached) {
                 log.unitCapacityReached = true;
-                AddLoadProblem(&log, relative, lineNumber, Severity::Error,
+                AddLoadProblem(&log, base.relative, lineNumber, Severity::Error,
                                "baza ma już 25000 jednostek; dalsze wiersze pominięto");
             }
             return;
         }
-        std::string_view line = TrimView(raw);
-        if (scrambled) {
-            UnscrambleLineInto(line, unscrambled);
-            line = TrimView(unscrambled);
-        }
-        if (line.size() < 8) {
-            if (!line.empty() || (scrambled && !TrimView(raw).empty())) {
-                AddLoadProblem(&log, relative, lineNumber, Severity::Warning,
-                               "wiersz krótszy niż 8 znaków pominięto");
-            }
-            continue;
-        }
         Unit* row = units.BeginAppend();
-        switch (FillBaseLine(line, format, *row, &why, &units.keptTexts())) {
-            case BaseLineResult::Skipped:
-                units.CancelAppend();
-                AddLoadProblem(&log, relative, lineNumber, Severity::Error,
-                               "wiersz pominięto: " + why);
-                break;
-            case BaseLineResult::NoRow:
-                units.CancelAppend();
-                AddLoadProblem(&log, relative, lineNumber, Severity::Warning,
-                               "identyfikator mniejszy niż 1: wiersz nie tworzy jednostki");
-                break;
-            case BaseLineResult::Row:
-                if (sentences) {
-                    // The search copy is made while the row is at hand; it is the same text
-                    // that BuildSearchTexts gives.
-                    row->searchText.AssignKept(SearchTextOf(row->foreignText),
-                                               units.keptTexts());
-                }
-                units.CommitAppend();
-                log.origins.push_back({fileIndex, lineNumber});
-                break;
+        if (reader.Read(raw, base, lineNumber, *row, log.problems)) {
+            units.CommitAppend();
+            log.origins.push_back({base.fileIndex, lineNumber});
+        } else {
+            units.CancelAppend();
         }
     }
 }
 
-void AppendRelationFile(const AppPaths& paths, std::string_view name, CourseDatabase& db,
-                        LoadLog& log) {
-    const std::string file = ResolvePath(paths.databaseDir, name);
-    const std::optional<std::string> bytes = ReadFileBytes(file);
-    if (!bytes) {
+// The relations of the relation files, and what their reading met.
+struct RelationsRead {
+    std::vector<Relation> relations;
+    std::vector<UnitOrigin> origins;
+    std::vector<LoadProblem> problems;
+    bool capacityReached = false;
+};
+
+// The usual relation line, three numbers of plain digits each ended by "=" (the last "=" may
+// be missing), read in one pass; false for any other, which ParseRelationLine then reads.
+inline bool ReadPlainRelation(std::string_view line, Relation& relation) {
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    std::int32_t numbers[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const char* const first = p;
+        std::int32_t value = 0;
+        while (p < end && p - first < 9 &&
+               static_cast<unsigned>(static_cast<unsigned char>(*p) - '0') < 10) {
+            value = value * 10 + (*p - '0');
+            ++p;
+        }
+        if (p == first || (p < end && *p != '=') || (p == end && k < 2)) {
+            return false;
+        }
+        numbers[k] = value;
+        if (p < end) {
+            ++p;
+        }
+    }
+    relation.unitId = numbers[0];
+    relation.relatedId = numbers[1];
+    relation.flag = numbers[2] == 1 ? 1 : 0;
+    return true;
+}
+
+void AppendRelationFile(const RelationFile& file, RelationsRead& read) {
+    if (!file.bytes) {
         return;
     }
-    const std::string relative = RelativeToProgram(paths, file);
-    const auto fileIndex = static_cast<std::int32_t>(log.files.size());
-    log.files.push_back(relative);
+    const std::string_view bytes = *file.bytes;
     std::string why;
     int lineNumber = 0;
-    for (const std::string_view raw : SplitLines(*bytes)) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::string_view raw = NextLine(bytes, at);
         ++lineNumber;
-        if (db.relations.size() >= static_cast<std::size_t>(kMaxRelations)) {
-            if (!log.relationCapacityReached) {
-                log.relationCapacityReached = true;
-                AddLoadProblem(&log, relative, lineNumber, Severity::Error,
-                               "baza ma już 25000 relacji; dalsze wiersze pominięto");
+        if (read.relations.size() >= static_cast<std::size_t>(kMaxRelations)) {
+            if (!read.capacityReached) {
+                read.capacityReached = true;
+                read.problems.push_back({file.relative, lineNumber, Severity::Error,
+                                         "baza ma już 25000 relacji; dalsze wiersze pominięto"});
             }
             return;
         }
-        const std::string_view line = TrimView(raw);
+        const std::string_view line = TrimBlanks(raw);
         if (line.size() < 8) {
             if (!line.empty()) {
-                AddLoadProblem(&log, relative, lineNumber, Severity::Warning,
-                               "wiersz krótszy niż 8 znaków pominięto");
+                read.problems.push_back({file.relative, lineNumber, Severity::Warning,
+                                         "wiersz krótszy niż 8 znaków pominięto"});
             }
             continue;
         }
         Relation relation;
-        if (!ParseRelationLine(line, relation, &why)) {
-            AddLoadProblem(&log, relative, lineNumber, Severity::Error, "wiersz pominięto: " + why);
+        if (!ReadPlainRelation(line, relation) && !ParseRelationLine(line, relation, &why)) {
+            read.problems.push_back(
+                {file.relative, lineNumber, Severity::Error, "wiersz pominięto: " + why});
             continue;
         }
-        db.relations.push_back(relation);
-        log.relationOrigins.push_back({fileIndex, lineNumber});
+        read.relations.push_back(relation);
+        read.origins.push_back({file.fileIndex, lineNumber});
     }
+}
+
+// Base files of this many bytes or more are read on two threads when the machine has them.
+constexpr std::size_t kTwoThreadBytes = std::size_t{256} << 10;
+// The stretches the two threads take in turn: small enough that both finish at about the same
+// time, large enough that taking one costs nothing.
+constexpr std::size_t kChunkBytes = std::size_t{48} << 10;
+
+// A stretch of a base file's lines and the rows they go to.
+struct BaseChunk {
+    const BaseFile* base = nullptr;
+    std::size_t begin = 0;  // at the start of a line
+    std::size_t end = 0;    // just after a line end, or the end of the file
+    int lines = 0;
+    int firstLine = 1;
+    int firstSlot = 0;
+    std::vector<LoadProblem> problems;
+};
+
+// The stretches of a read base file, each with its line count.
+void CutIntoChunks(const BaseFile& base, std::vector<BaseChunk>& chunks) {
+    const std::string_view bytes = *base.bytes;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = std::min(bytes.size(), at + kChunkBytes);
+        if (end < bytes.size()) {
+            const std::size_t eol = bytes.find('\n', end - 1);
+            end = eol == std::string_view::npos ? bytes.size() : eol + 1;
+        }
+        BaseChunk& chunk = chunks.emplace_back();
+        chunk.base = &base;
+        chunk.begin = at;
+        chunk.end = end;
+        chunk.lines = CountLines(bytes.substr(at, end - at));
+        at = end;
+    }
+}
+
+// Reads a chunk's lines into their rows, each constructed here: the row of a line that makes
+// none is left empty and its keep flag unset.
+void ReadChunk(BaseChunk& chunk, Unit* slots, std::uint8_t* keep, UnitOrigin* origins,
+               BaseLineReader& reader) {
+    const std::string_view bytes = (*chunk.base->bytes).substr(0, chunk.end);
+    int lineNumber = chunk.firstLine;
+    int slot = chunk.firstSlot;
+    for (std::size_t at = chunk.begin; at < bytes.size(); ++lineNumber, ++slot) {
+        __builtin_prefetch(bytes.data() + at + 1024);
+        const std::string_view raw = NextLine(bytes, at);
+        Unit* row = ::new (static_cast<void*>(slots + slot)) Unit();
+        if (reader.Read(raw, *chunk.base, lineNumber, *row, chunk.problems)) {
+            keep[slot] = 1;
+            origins[slot] = {chunk.base->fileIndex, lineNumber};
+        }
+    }
+}
+
+// The files of a database and what reading them gives.
+struct DatabaseFiles {
+    std::vector<BaseFile> bases;  // the word files, then the sentence files
+    int wordFiles = 0;
+    std::vector<RelationFile> relations;
+};
+
+// Gives each file that exists its place in the log's list, in the order its rows come.
+void ListFiles(DatabaseFiles& files, LoadLog& log) {
+    for (BaseFile& base : files.bases) {
+        if (base.bytes) {
+            base.fileIndex = static_cast<std::int32_t>(log.files.size());
+            log.files.push_back(base.relative);
+        }
+    }
+    for (RelationFile& file : files.relations) {
+        if (file.bytes) {
+            file.fileIndex = static_cast<std::int32_t>(log.files.size());
+            log.files.push_back(file.relative);
+        }
+    }
+}
+
+void TakeRelations(RelationsRead& read, CourseDatabase& db, LoadLog& log) {
+    log.problems.insert(log.problems.end(), std::make_move_iterator(read.problems.begin()),
+                        std::make_move_iterator(read.problems.end()));
+    db.relations = std::move(read.relations);
+    log.relationOrigins = std::move(read.origins);
+    log.relationCapacityReached = read.capacityReached;
+}
+
+// The files read and their lines turned into rows on this thread alone, in turn.
+void LoadOnOneThread(DatabaseFiles& files, CourseDatabase& db, LoadLog& log) {
+    int lines = 0;
+    for (const BaseFile& base : files.bases) {
+        lines += base.bytes ? CountLines(*base.bytes) : 0;
+    }
+    db.units.Reserve(std::min(kMaxUnits, lines));
+    BaseLineReader reader(db.units.keptTexts());
+    for (int k = 0; k < files.wordFiles; ++k) {
+        AppendBaseFile(files.bases[static_cast<std::size_t>(k)], reader, db, log);
+    }
+    db.units.wordUnitCount = db.units.unitCount();
+    for (std::size_t k = static_cast<std::size_t>(files.wordFiles); k < files.bases.size(); ++k) {
+        AppendBaseFile(files.bases[k], reader, db, log);
+    }
+    RelationsRead relations;
+    for (const RelationFile& file : files.relations) {
+        AppendRelationFile(file, relations);
+    }
+    TakeRelations(relations, db, log);
+}
+
+// Reads the files and turns their lines into rows on this thread and another. Both read files
+// and count their lines first; then each line has its row (the rows of lines that make none
+// are dropped at the end), and the two take stretches of lines in turn, the relation files
+// being one of them. False, with every file read and nothing else done, when the lines are
+// more than the table holds: the lines past its capacity are then left out in turn.
+bool LoadOnTwoThreads(DatabaseFiles& files, std::size_t baseBytes, CourseDatabase& db,
+                      LoadLog& log) {
+    const std::size_t fileCount = files.bases.size() + files.relations.size();
+    std::vector<std::vector<BaseChunk>> chunksOf(files.bases.size());
+    std::atomic<std::size_t> nextFile{0};
+    const auto readFiles = [&] {
+        for (std::size_t k = nextFile++; k < fileCount; k = nextFile++) {
+            if (k < files.bases.size()) {
+                BaseFile& base = files.bases[k];
+                if (base.bytes.Read(base.file)) {
+                    CutIntoChunks(base, chunksOf[k]);
+                }
+            } else {
+                RelationFile& file = files.relations[k - files.bases.size()];
+                file.lineCount = file.bytes.Read(file.file) ? CountLines(*file.bytes) : 0;
+            }
+        }
+    };
+
+    // What the other thread keeps is taken from the heap here, so that it is in the heap the
+    // rest of the database is in: the blocks for its texts (about half of them) and the room
+    // for the relations and the reader's buffers.
+    TextArena otherTexts;
+    otherTexts.Prime(baseBytes / 2);
+    RelationsRead relations;
+    ReaderBuffers otherBuffers;
+    otherBuffers.unscrambled.reserve(1024);
+    otherBuffers.search.reserve(1024);
+    otherBuffers.why.reserve(256);
+
+    std::latch read(1);        // the other thread has read its files
+    std::latch planned(1);     // the rows are planned (or there is nothing more to do)
+    bool together = false;     // set before planned opens
+    std::vector<BaseChunk*> work;
+    Unit* slots = nullptr;
+    std::vector<std::uint8_t> keep;
+    std::vector<UnitOrigin> origins;
+    // This thread takes the stretches from the first on, the other thread the relation files
+    // and then the stretches from the last back, until they meet: each goes through memory in
+    // one direction, and neither waits for the other at the end.
+    std::mutex workMutex;
+    std::size_t front = 0;
+    std::size_t back = 0;
+    const auto readRows = [&](BaseLineReader& reader, bool fromFront) {
+        if (!fromFront) {
+            for (const RelationFile& file : files.relations) {
+                AppendRelationFile(file, relations);
+            }
+        }
+        for (;;) {
+            BaseChunk* chunk = nullptr;
+            {
+                const std::lock_guard lock(workMutex);
+                if (front == back) {
+                    return;
+                }
+                chunk = fromFront ? work[front++] : work[--back];
+            }
+            ReadChunk(*chunk, slots, keep.data(), origins.data(), reader);
+        }
+    };
+
+    std::exception_ptr otherFailed;
+    int totalLines = 0;
+    {
+        std::jthread other([&] {
+            bool counted = false;
+            try {
+                readFiles();
+                counted = true;
+                read.count_down();
+                planned.wait();
+                if (together) {
+                    BaseLineReader reader(otherTexts, std::move(otherBuffers));
+                    readRows(reader, false);
+                }
+            } catch (...) {
+                otherFailed = std::current_exception();
+                if (!counted) {
+                    read.count_down();
+                }
+            }
+        });
+        // The other thread goes on (or ends) once the rows are planned, whichever way this
+        // thread leaves.
+        struct Open {
+            std::latch& latch;
+            bool done = false;
+            void operator()() {
+                if (!done) {
+                    done = true;
+                    latch.count_down();
+                }
+            }
+            ~Open() { (*this)(); }
+        } openPlanned{planned};
+
+        readFiles();
+        read.wait();
+        if (otherFailed) {
+            std::rethrow_exception(otherFailed);
+        }
+        ListFiles(files, log);
+        std::size_t relationRoom = 0;
+        for (const RelationFile& file : files.relations) {
+            relationRoom += static_cast<std::size_t>(file.lineCount);
+        }
+        for (std::size_t k = 0; k < files.bases.size(); ++k) {
+            int firstLine = 1;
+            for (BaseChunk& chunk : chunksOf[k]) {
+                chunk.firstLine = firstLine;
+                chunk.firstSlot = totalLines;
+                firstLine += chunk.lines;
+                totalLines += chunk.lines;
+                work.push_back(&chunk);
+            }
+        }
+        if (totalLines > kMaxUnits) {
+            return false;
+        }
+        relationRoom = std::min(relationRoom, static_cast<std::size_t>(kMaxRelations));
+        relations.relations.reserve(relationRoom);
+        relations.origins.reserve(relationRoom);
+        slots = db.units.BeginFill(totalLines);
+        keep.assign(static_cast<std::size_t>(totalLines), 0);
+        origins.resize(static_cast<std::size_t>(totalLines));
+        back = work.size();
+        together = true;
+        openPlanned();
+        BaseLineReader reader(db.units.keptTexts());
+        readRows(reader, true);
+    }
+    if (otherFailed) {
+        std::rethrow_exception(otherFailed);
+    }
+
+    db.units.keptTexts().Adopt(std::move(otherTexts));
+    db.units.EndFill(totalLines, keep.data());
+    const int wordSlots = [&] {
+        int slotsOfWords = 0;
+        for (int k = 0; k < files.wordFiles; ++k) {
+            for (const BaseChunk& chunk : chunksOf[static_cast<std::size_t>(k)]) {
+                slotsOfWords += chunk.lines;
+            }
+        }
+        return slotsOfWords;
+    }();
+    log.origins.reserve(log.origins.size() + static_cast<std::size_t>(db.units.unitCount()));
+    int wordRows = 0;
+    for (int i = 0; i < totalLines; ++i) {
+        if (keep[static_cast<std::size_t>(i)] != 0) {
+            log.origins.push_back(origins[static_cast<std::size_t>(i)]);
+            wordRows += i < wordSlots ? 1 : 0;
+        }
+    }
+    db.units.wordUnitCount = wordRows;
+    for (BaseChunk* chunk : work) {
+        log.problems.insert(log.problems.end(), std::make_move_iterator(chunk->problems.begin()),
+                            std::make_move_iterator(chunk->problems.end()));
+    }
+    // The relations' problems come after every base file's, as when the files are read in turn.
+    TakeRelations(relations, db, log);
+    return true;
 }
 
 }  // namespace
 
-void LoadDatabase(const AppPaths& paths, CourseDatabase& db, LoadLog& log) {
+void LoadDatabase(const AppPaths& paths, CourseDatabase& db, LoadLog& log, LoadThreads threads) {
     db.units.Clear();
+    db.relations.clear();
     log.origins.clear();
     log.relationOrigins.clear();
-    const LanguageFiles files = LanguageBaseFiles(db.params.language);
-    // Every base file is read first, so that the table makes room for all rows at once: growing
-    // it file by file would move every row loaded so far (a sizeable part of the login time).
-    std::vector<BaseFile> wordFiles;
-    if (!files.words.empty()) {
-        wordFiles.push_back(ReadBaseFile(paths, files.words, false));
+    const LanguageFiles language = LanguageBaseFiles(db.params.language);
+    DatabaseFiles files;
+    FolderNames folder(paths.databaseDir);
+    const auto addBase = [&](std::string_view name, bool scrambled, bool sentences) {
+        BaseFile& base = files.bases.emplace_back();
+        base.file = folder.Resolve(name);
+        base.relative = RelativeToProgram(paths, base.file);
+        base.scrambled = scrambled;
+        base.sentences = sentences;
+    };
+    if (!language.words.empty()) {
+        addBase(language.words, false, false);
     }
-    wordFiles.push_back(ReadBaseFile(paths, "b_sb_50s.txt", true));
-    wordFiles.push_back(ReadBaseFile(paths, "b_sb_50ss.txt", false));
-    wordFiles.push_back(ReadBaseFile(paths, kLearnerUnitsFile, false));
-    std::vector<BaseFile> sentenceFiles;
-    if (!files.sentences.empty()) {
-        sentenceFiles.push_back(ReadBaseFile(paths, files.sentences, false));
+    addBase("b_sb_50s.txt", true, false);
+    addBase("b_sb_50ss.txt", false, false);
+    addBase(kLearnerUnitsFile, false, false);
+    files.wordFiles = static_cast<int>(files.bases.size());
+    if (!language.sentences.empty()) {
+        addBase(language.sentences, false, true);
     }
-    sentenceFiles.push_back(ReadBaseFile(paths, "b_sb_50z.txt", true));
-    sentenceFiles.push_back(ReadBaseFile(paths, "b_sb_50zz.txt", false));
-    std::size_t lineCount = 0;
-    for (std::vector<BaseFile>* group : {&wordFiles, &sentenceFiles}) {
-        for (BaseFile& base : *group) {
-            if (base.bytes) {
-                base.lines = SplitLines(*base.bytes);
-                lineCount += base.lines.size();
-            }
-        }
+    addBase("b_sb_50z.txt", true, true);
+    addBase("b_sb_50zz.txt", false, true);
+    const auto addRelations = [&](std::string_view name) {
+        RelationFile& file = files.relations.emplace_back();
+        file.file = folder.Resolve(name);
+        file.relative = RelativeToProgram(paths, file.file);
+    };
+    if (!language.relations.empty()) {
+        addRelations(language.relations);
     }
-    db.units.Reserve(static_cast<int>(std::min<std::size_t>(kMaxUnits, lineCount)));
+    addRelations("con2.txt");
+    addRelations("con3.txt");
 
-    for (const BaseFile& base : wordFiles) {
-        AppendBaseFile(paths, base, BaseLineFormat::Current, false, db, log);
+    // Every file is noted for the login's stamps here, on the thread that may keep them, before
+    // any thread reads it.
+    for (const BaseFile& base : files.bases) {
+        NoteFileLookedAt(base.file);
     }
-    if (db.units.unitCount() > 1) {
+    for (const RelationFile& file : files.relations) {
+        NoteFileLookedAt(file.file);
+    }
+
+    // Two threads when there is work for two. Their files' room is made here, so that it comes
+    // from the heap the rest of the database is in.
+    std::size_t baseBytes = 0;
+    bool twoThreads = threads == LoadThreads::Two;
+    if (threads != LoadThreads::One && std::thread::hardware_concurrency() >= 2) {
+        const auto sizeOf = [](const std::string& path) {
+            struct stat st {};
+            return ::stat(path.c_str(), &st) == 0 && st.st_size > 0
+                       ? static_cast<std::size_t>(st.st_size)
+                       : std::size_t{0};
+        };
+        for (BaseFile& base : files.bases) {
+            const std::size_t size = sizeOf(base.file);
+            baseBytes += size;
+            base.bytes.MakeRoom(size);
+        }
+        for (RelationFile& file : files.relations) {
+            file.bytes.MakeRoom(sizeOf(file.file));
+        }
+        twoThreads = twoThreads || baseBytes >= kTwoThreadBytes;
+    }
+    const bool loaded = twoThreads && LoadOnTwoThreads(files, baseBytes, db, log);
+    if (!loaded) {
+        if (!twoThreads) {
+            for (BaseFile& base : files.bases) {
+                base.bytes.Read(base.file);
+            }
+            for (RelationFile& file : files.relations) {
+                file.bytes.Read(file.file);
+            }
+            ListFiles(files, log);
+        }
+        LoadOnOneThread(files, db, log);
+    }
+
+    if (db.units.wordUnitCount > 1) {
         const std::string first = RecordingPath(paths, db.units.unit(1));
         if (!first.empty() && !FileExists(first)) {
             log.notices.push_back(LoadNotice::RecordingsDiscMissing);
         }
     }
-    db.units.wordUnitCount = db.units.unitCount();
-    for (const BaseFile& base : sentenceFiles) {
-        AppendBaseFile(paths, base, BaseLineFormat::Current, true, db, log);
-    }
-
-    db.relations.clear();
-    if (!files.relations.empty()) {
-        AppendRelationFile(paths, files.relations, db, log);
-    }
-    AppendRelationFile(paths, "con2.txt", db, log);
-    AppendRelationFile(paths, "con3.txt", db, log);
 
     LoadComments(paths, db, log);
     db.correctionMode = FileExistsUnder(paths.programDir, kCorrectionModeFile);

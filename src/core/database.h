@@ -127,7 +127,11 @@ bool SaveDatabaseParameters(const AppPaths& paths, const DatabaseParameters& par
 // files, with the searchText of the sentence rows (as BuildSearchTexts gives it); then the
 // learner's comments (when paths.userDir is set) and, in correction mode (korekta_panel.cfg in
 // programDir), the corrections.
-void LoadDatabase(const AppPaths& paths, CourseDatabase& db, LoadLog& log);
+// A large course is read on two threads where the machine has two cores; threads asks for one
+// or two whatever the size (two only where every line of the base files has room in the table).
+enum class LoadThreads { Automatic, One, Two };
+void LoadDatabase(const AppPaths& paths, CourseDatabase& db, LoadLog& log,
+                  LoadThreads threads = LoadThreads::Automatic);
 
 // The base files of a language: word file, sentence file, relation file; empty for 7, 8 and
 // numbers without files.

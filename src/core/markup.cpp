@@ -1,5 +1,9 @@
 #include "core/markup.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/text.h"
 
 namespace dyd {
@@ -126,29 +130,72 @@ std::string HideGaps(std::string_view text) {
 }
 
 std::string SearchTextOf(std::string_view foreignText) {
+    std::string out;
+    SearchTextInto(foreignText, out);
+    return out;
+}
+
+void SearchTextInto(std::string_view foreignText, std::string& out) {
     // StripGapMarkers (LowerAZ (text)) in one pass; the spacing pass runs only when the text has
     // a blank that is not a single space between two other characters.
-    std::string bare(foreignText.size(), '\0');
+    out.resize(foreignText.size());
+    const char* const in = foreignText.data();
+    const std::size_t size = foreignText.size();
+    char* const bare = out.data();
     std::size_t used = 0;
     bool spacedOnce = true;
     bool previousBlank = true;  // the start counts as a blank: a leading blank needs the pass
-    for (const char c : foreignText) {
+    std::size_t i = 0;
+    const auto one = [&](char c) {
         if (c == '<' || c == '>') {
+            return;
+        }
+        const auto u = static_cast<unsigned char>(c);
+        const bool blank = u <= 32;
+        spacedOnce = spacedOnce && (!blank || (c == ' ' && !previousBlank));
+        previousBlank = blank;
+        bare[used++] = static_cast<char>(static_cast<unsigned>(u - 'A') < 26U ? u + ('a' - 'A') : u);
+    };
+#if defined(__SSE2__)
+    // Sixteen characters at a time while they hold no gap marker and no blank but single spaces
+    // (most of a sentence); any other stretch goes character by character.
+    const __m128i less = _mm_set1_epi8('<');
+    const __m128i greater = _mm_set1_epi8('>');
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i capitalA = _mm_set1_epi8('A');
+    const __m128i letters = _mm_set1_epi8(25);
+    const __m128i toLower = _mm_set1_epi8('a' - 'A');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, less), _mm_cmpeq_epi8(chunk, greater))));
+        const unsigned blanks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, space), chunk)));
+        const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, space)));
+        if (marks != 0 || blanks != spaces) {
+            for (std::size_t k = i; k < i + 16; ++k) {
+                one(in[k]);
+            }
             continue;
         }
-        if (IsBlankByte(c)) {
-            spacedOnce = spacedOnce && c == ' ' && !previousBlank;
-            previousBlank = true;
-        } else {
-            previousBlank = false;
+        if ((blanks & ((blanks << 1) | (previousBlank ? 1U : 0U))) != 0) {
+            spacedOnce = false;
         }
-        bare[used++] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        previousBlank = (blanks & 0x8000U) != 0;
+        const __m128i shifted = _mm_sub_epi8(chunk, capitalA);
+        const __m128i capital = _mm_cmpeq_epi8(_mm_min_epu8(shifted, letters), shifted);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bare + used),
+                         _mm_add_epi8(chunk, _mm_and_si128(capital, toLower)));
+        used += 16;
     }
-    bare.resize(used);
-    if (spacedOnce && !(used > 0 && previousBlank)) {
-        return bare;
+#endif
+    for (; i < size; ++i) {
+        one(in[i]);
     }
-    return SpaceAroundMark(bare, " ");
+    out.resize(used);
+    if (!spacedOnce || (used > 0 && previousBlank)) {
+        out = SpaceAroundMark(out, " ");
+    }
 }
 
 void BuildSearchTexts(UnitTable& units) {

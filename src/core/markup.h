@@ -29,6 +29,8 @@ std::string HideGaps(std::string_view text);
 
 // The search copy of a sentence: lowered (A-Z), without gap markers, spaces collapsed.
 std::string SearchTextOf(std::string_view foreignText);
+// The same into out, whose room is reused: a loader makes thousands of them.
+void SearchTextInto(std::string_view foreignText, std::string& out);
 
 // The searchText of every sentence row (unit numbers above wordUnitCount): the foreign text
 // lowered (A-Z) without gap markers.

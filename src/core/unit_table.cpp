@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -69,8 +70,7 @@ void ReleaseFreeMemory() {
     ::malloc_trim(0);
 }
 
-template <typename T>
-void* RowAllocator<T>::AllocateRows(std::size_t bytes) {
+void* RowMemory::Allocate(std::size_t bytes) {
     if (bytes < kHugePage) {
         return ::operator new(bytes);
     }
@@ -86,8 +86,7 @@ void* RowAllocator<T>::AllocateRows(std::size_t bytes) {
     return p;
 }
 
-template <typename T>
-void RowAllocator<T>::FreeRows(void* p, std::size_t bytes) {
+void RowMemory::Free(void* p, std::size_t bytes) {
     if (bytes < kHugePage) {
         ::operator delete(p);
         return;
@@ -106,7 +105,105 @@ void RowAllocator<T>::FreeRows(void* p, std::size_t bytes) {
     }
 }
 
-template struct RowAllocator<Unit>;
+// ---- Rows ------------------------------------------------------------------------------------
+
+namespace {
+// A unit moved as its bytes: its texts hold no pointer into themselves, and a kept text must go
+// on pointing into its arena instead of being copied as a move out of the table would.
+void Relocate(Unit* to, Unit* from, std::size_t count) {
+    if (count != 0 && to != from) {
+        std::memmove(static_cast<void*>(to), static_cast<const void*>(from), count * sizeof(Unit));
+    }
+}
+}  // namespace
+
+UnitRows::UnitRows(const UnitRows& other) {
+    reserve(other.size_);
+    for (const Unit& unit : other) {
+        ::new (static_cast<void*>(data_ + size_)) Unit(unit);
+        ++size_;
+    }
+}
+
+UnitRows& UnitRows::operator=(const UnitRows& other) {
+    if (this != &other) {
+        UnitRows copy(other);
+        Swap(copy);
+    }
+    return *this;
+}
+
+UnitRows& UnitRows::operator=(UnitRows&& other) noexcept {
+    if (this != &other) {
+        UnitRows gone(std::move(*this));
+        Swap(other);
+    }
+    return *this;
+}
+
+UnitRows::~UnitRows() {
+    clear();
+    if (data_ != nullptr) {
+        RowMemory::Free(data_, capacity_ * sizeof(Unit));
+    }
+}
+
+void UnitRows::Swap(UnitRows& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+}
+
+void UnitRows::Regrow(std::size_t count) {
+    auto* fresh = static_cast<Unit*>(RowMemory::Allocate(count * sizeof(Unit)));
+    Relocate(fresh, data_, size_);
+    if (data_ != nullptr) {
+        RowMemory::Free(data_, capacity_ * sizeof(Unit));
+    }
+    data_ = fresh;
+    capacity_ = count;
+}
+
+void UnitRows::reserve(std::size_t count) {
+    if (count > capacity_) {
+        Regrow(count);
+    }
+}
+
+Unit& UnitRows::emplace_back() {
+    if (size_ == capacity_) {
+        Regrow(std::max<std::size_t>(16, capacity_ * 2));
+    }
+    Unit* row = ::new (static_cast<void*>(data_ + size_)) Unit();
+    ++size_;
+    return *row;
+}
+
+void UnitRows::pop_back() {
+    --size_;
+    data_[size_].~Unit();
+}
+
+void UnitRows::clear() {
+    while (size_ > 0) {
+        pop_back();
+    }
+}
+
+void UnitRows::TakeFilled(std::size_t count, const std::uint8_t* keep) {
+    Unit* const first = data_ + size_;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (keep[i] != 0) {
+            Relocate(first + kept, first + i, 1);
+            ++kept;
+        } else {
+            first[i].~Unit();
+        }
+    }
+    size_ += kept;
+}
+
 
 void UnitTable::Clear() {
     rows_.clear();
@@ -160,6 +257,33 @@ void UnitTable::CommitAppend() {
 
 void UnitTable::CancelAppend() {
     rows_.pop_back();
+}
+
+Unit* UnitTable::BeginFill(int count) {
+    rows_.reserve(rows_.size() + static_cast<std::size_t>(count));
+    return rows_.data() + rows_.size();
+}
+
+void UnitTable::EndFill(int count, const std::uint8_t* keep) {
+    const int before = unitCount();
+    rows_.TakeFilled(static_cast<std::size_t>(count), keep);
+    if (!indexValid_) {
+        return;
+    }
+    // The flat table is made as large as the new ids need at once, instead of doubling.
+    std::int32_t largest = -1;
+    for (int n = before + 1; n <= unitCount(); ++n) {
+        const std::int32_t id = unit(n).unitId;
+        if (id < kFlatIds && id > largest) {
+            largest = id;
+        }
+    }
+    if (largest >= 0 && static_cast<std::size_t>(largest) >= firstRowOfSmallId_.size()) {
+        firstRowOfSmallId_.resize(static_cast<std::size_t>(largest) + 1);
+    }
+    for (int n = before + 1; n <= unitCount(); ++n) {
+        IndexRow(unit(n).unitId, n);
+    }
 }
 
 void UnitTable::SetUnitId(int n, std::int32_t id) {

@@ -68,20 +68,55 @@ struct Unit {
 // Storage for the rows of a unit table: a full table holds some megabytes, which are mapped in
 // huge pages where the system offers them, so that opening a database does not pay for
 // thousands of page faults.
-template <typename T>
-struct RowAllocator {
-    using value_type = T;
-    RowAllocator() = default;
-    template <typename U>
-    RowAllocator(const RowAllocator<U>&) {}  // NOLINT(google-explicit-constructor)
-    T* allocate(std::size_t n) { return static_cast<T*>(AllocateRows(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) { FreeRows(p, n * sizeof(T)); }
-    template <typename U>
-    bool operator==(const RowAllocator<U>&) const {
-        return true;
-    }
-    static void* AllocateRows(std::size_t bytes);
-    static void FreeRows(void* p, std::size_t bytes);
+struct RowMemory {
+    static void* Allocate(std::size_t bytes);
+    static void Free(void* p, std::size_t bytes);
+};
+
+// The rows of a unit table, in one block from RowMemory. A row moves to a new place as its bytes
+// (a unit holds no pointer into itself), so that a text kept in the table's arena stays kept
+// when the block grows. Loaders may also construct rows in place, each thread its own, before
+// they count (UnitTable::BeginFill).
+class UnitRows {
+  public:
+    UnitRows() = default;
+    UnitRows(const UnitRows& other);
+    UnitRows(UnitRows&& other) noexcept { Swap(other); }
+    UnitRows& operator=(const UnitRows& other);
+    UnitRows& operator=(UnitRows&& other) noexcept;
+    ~UnitRows();
+
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    bool empty() const { return size_ == 0; }
+    Unit* data() { return data_; }
+    const Unit* data() const { return data_; }
+    Unit& operator[](std::size_t i) { return data_[i]; }
+    const Unit& operator[](std::size_t i) const { return data_[i]; }
+    Unit& back() { return data_[size_ - 1]; }
+    Unit* begin() { return data_; }
+    Unit* end() { return data_ + size_; }
+    const Unit* begin() const { return data_; }
+    const Unit* end() const { return data_ + size_; }
+
+    void reserve(std::size_t count);
+    Unit& emplace_back();
+    void pop_back();
+    void clear();
+
+    // The rows after the last one, constructed by whoever fills them; keep[i] tells whether
+    // the row at size() + i counts. Those that count are moved up in order, the others are
+    // destroyed. Every one of the count rows must have been constructed.
+    void TakeFilled(std::size_t count, const std::uint8_t* keep);
+
+  private:
+    void Swap(UnitRows& other) noexcept;
+    // Moves the rows to a block of room for count rows.
+    void Regrow(std::size_t count);
+
+    Unit* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 // Hands back to the system the memory that freed tables and texts left: the heap's free blocks
@@ -117,12 +152,19 @@ class UnitTable {
     // The unit number of the first row with that id, or -1 when none has it.
     int IndexOfUnitId(std::int32_t id) const;
 
+    // Filling rows from several threads, for loaders: BeginFill makes room for count rows after
+    // the last one and gives the first of them; each row there is constructed in place
+    // (placement new) by the one thread that fills it, and then EndFill keeps those whose keep
+    // flag is set, in order, and indexes them. The table must not change in between.
+    Unit* BeginFill(int count);
+    void EndFill(int count, const std::uint8_t* keep);
+
     // Where loaders keep the longer texts of the rows they append (UnitText::AssignKept).
     TextArena& keptTexts() { return keptTexts_; }
     std::size_t keptTextBytes() const { return keptTexts_.capacity(); }
 
     // The units, unit number n at index n - 1.
-    std::span<const Unit> rows() const { return rows_; }
+    std::span<const Unit> rows() const { return {rows_.data(), rows_.size()}; }
     std::size_t capacity() const { return rows_.capacity(); }
 
   private:
@@ -135,7 +177,7 @@ class UnitTable {
     static constexpr std::int32_t kFlatIds = 100000;
     // Before the rows, so that the rows go first.
     TextArena keptTexts_;
-    std::vector<Unit, RowAllocator<Unit>> rows_;
+    UnitRows rows_;
     mutable std::vector<std::int32_t> firstRowOfSmallId_;
     mutable std::unordered_map<std::int32_t, std::int32_t> firstRowOfOtherId_;
     mutable bool indexValid_ = true;

@@ -37,6 +37,7 @@ void UnitText::FreeHeap() noexcept { std::free(heap_.data); }
 
 TextArena::TextArena(TextArena&& other) noexcept
     : last_(std::exchange(other.last_, nullptr)),
+      primed_(std::exchange(other.primed_, nullptr)),
       next_(std::exchange(other.next_, nullptr)),
       left_(std::exchange(other.left_, 0)),
       held_(std::exchange(other.held_, 0)) {}
@@ -45,6 +46,7 @@ TextArena& TextArena::operator=(TextArena&& other) noexcept {
     if (this != &other) {
         Clear();
         last_ = std::exchange(other.last_, nullptr);
+        primed_ = std::exchange(other.primed_, nullptr);
         next_ = std::exchange(other.next_, nullptr);
         left_ = std::exchange(other.left_, 0);
         held_ = std::exchange(other.held_, 0);
@@ -55,16 +57,23 @@ TextArena& TextArena::operator=(TextArena&& other) noexcept {
 std::string_view TextArena::Keep(std::string_view text) {
     const std::size_t needed = text.size() + 1;
     if (needed > left_) {
-        const std::size_t bytes = std::max(kBlock, needed + sizeof(Block));
-        auto* block = static_cast<Block*>(std::malloc(bytes));
-        if (block == nullptr) {
-            throw std::bad_alloc();
+        Block* block = nullptr;
+        std::size_t bytes = kBlock;
+        if (primed_ != nullptr && needed + sizeof(Block) <= kBlock) {
+            block = primed_;
+            primed_ = block->previous;
+        } else {
+            bytes = std::max(kBlock, needed + sizeof(Block));
+            block = static_cast<Block*>(std::malloc(bytes));
+            if (block == nullptr) {
+                throw std::bad_alloc();
+            }
+            held_ += bytes;
         }
         block->previous = last_;
         last_ = block;
         next_ = reinterpret_cast<char*>(block + 1);
         left_ = bytes - sizeof(Block);
-        held_ += bytes;
     }
     char* at = next_;
     std::memcpy(at, text.data(), text.size());
@@ -74,25 +83,70 @@ std::string_view TextArena::Keep(std::string_view text) {
     return {at, text.size()};
 }
 
-void TextArena::Clear() noexcept {
-    while (last_ != nullptr) {
-        Block* previous = last_->previous;
-        std::free(last_);
-        last_ = previous;
+void TextArena::Prime(std::size_t bytes) {
+    // A text never spans two blocks, so each block may leave a text's worth unused.
+    constexpr std::size_t kUsable = kBlock - sizeof(Block) - 256;
+    for (std::size_t room = left_; room < bytes; room += kUsable) {
+        auto* block = static_cast<Block*>(std::malloc(kBlock));
+        if (block == nullptr) {
+            throw std::bad_alloc();
+        }
+        block->previous = primed_;
+        primed_ = block;
+        held_ += kBlock;
     }
+}
+
+void TextArena::Adopt(TextArena&& other) noexcept {
+    if (this == &other) {
+        return;
+    }
+    if (other.primed_ != nullptr) {
+        for (Block* block = other.primed_; block != nullptr; block = block->previous) {
+            other.held_ -= kBlock;
+        }
+        FreeBlocks(std::exchange(other.primed_, nullptr));
+    }
+    if (other.last_ != nullptr) {
+        if (last_ == nullptr) {
+            last_ = other.last_;
+            next_ = other.next_;
+            left_ = other.left_;
+        } else {
+            // Behind this arena's block in use, which goes on filling.
+            Block* oldest = other.last_;
+            while (oldest->previous != nullptr) {
+                oldest = oldest->previous;
+            }
+            oldest->previous = last_->previous;
+            last_->previous = other.last_;
+        }
+    }
+    held_ += other.held_;
+    other.last_ = nullptr;
+    other.next_ = nullptr;
+    other.left_ = 0;
+    other.held_ = 0;
+}
+
+void TextArena::FreeBlocks(Block* last) noexcept {
+    while (last != nullptr) {
+        Block* previous = last->previous;
+        std::free(last);
+        last = previous;
+    }
+}
+
+void TextArena::Clear() noexcept {
+    FreeBlocks(std::exchange(last_, nullptr));
+    FreeBlocks(std::exchange(primed_, nullptr));
     next_ = nullptr;
     left_ = 0;
     held_ = 0;
 }
 
-void UnitText::AssignKept(std::string_view text, TextArena& arena) {
+void UnitText::AssignKeptElsewhere(std::string_view text, TextArena& arena) {
     if (text.size() <= kInlineCapacity) {
-        if (!external()) {
-            // In place, from wherever the text is (it may be this one's own bytes).
-            std::memmove(bytes_, text.data(), text.size());
-            SetInlineSize(text.size());
-            return;
-        }
         *this = text;
         return;
     }

@@ -14,6 +14,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -36,6 +37,11 @@ class TextArena {
     // A stable copy of text with a NUL after it.
     std::string_view Keep(std::string_view text);
     void Clear() noexcept;
+    // Takes blocks for about bytes of texts now, so that the thread that keeps them later
+    // takes nothing from the heap; the blocks left unused are freed with the arena or by Adopt.
+    void Prime(std::size_t bytes);
+    // Takes the texts other keeps (they stay where they are); other is left empty.
+    void Adopt(TextArena&& other) noexcept;
     // The bytes taken from the system.
     std::size_t capacity() const noexcept { return held_; }
 
@@ -44,7 +50,9 @@ class TextArena {
     struct Block {
         Block* previous;
     };
+    static void FreeBlocks(Block* last) noexcept;
     Block* last_ = nullptr;
+    Block* primed_ = nullptr;  // whole blocks of kBlock bytes not used yet
     char* next_ = nullptr;
     std::size_t left_ = 0;
     std::size_t held_ = 0;
@@ -64,7 +72,15 @@ class UnitText {
     ~UnitText() { Release(); }
 
     // Stores text in place when it fits, else in the arena, which must outlive this text.
-    void AssignKept(std::string_view text, TextArena& arena);
+    void AssignKept(std::string_view text, TextArena& arena) {
+        if (text.size() <= kInlineCapacity && !external()) {
+            // In place, from wherever the text is (it may be this one's own bytes).
+            std::memmove(bytes_, text.data(), text.size());
+            SetInlineSize(text.size());
+            return;
+        }
+        AssignKeptElsewhere(text, arena);
+    }
     // The same text as other, which was stored with AssignKept in an arena that outlives this
     // text; no bytes are copied.
     void ShareKept(const UnitText& other);
@@ -192,6 +208,7 @@ class UnitText {
         bytes_[15] = static_cast<char>(kInlineCapacity - size);
     }
     void Assign(std::string_view text);
+    void AssignKeptElsewhere(std::string_view text, TextArena& arena);
     void Release() noexcept {
         if (onHeap()) {
             FreeHeap();

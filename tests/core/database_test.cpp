@@ -444,6 +444,161 @@ TEST(LoadDatabase, StopsAtCapacityAndReportsIt) {
     EXPECT_EQ(o.db.units.IndexOfUnitId(25001), -1);
 }
 
+// ---- Reading on two threads -----------------------------------------------------------------
+
+// Everything a load gives, as text, so that two loads can be compared whole.
+std::string Everything(const Opened& o) {
+    std::string out;
+    const auto add = [&out](const auto&... parts) {
+        ((out += parts, out += '|'), ...);
+        out += '\n';
+    };
+    const UnitTable& units = o.db.units;
+    add("units", std::to_string(units.unitCount()), std::to_string(units.wordUnitCount));
+    for (int n = 1; n <= units.unitCount(); ++n) {
+        const Unit& u = units.unit(n);
+        add(std::to_string(u.unitId), std::to_string(u.unitKind), std::to_string(u.partOfSpeech),
+            std::to_string(u.level), std::to_string(u.groupId), std::to_string(u.userKindOverride),
+            std::to_string(u.fileKind), std::to_string(u.recordingSource), u.foreignText.str(),
+            u.nativeText.str(), u.recording.str(), u.answerRecording.str(), u.plural.str(),
+            u.synonyms.str(), u.comment.str(), u.hint.str(), u.extraTranslation.str(),
+            u.sentenceTranslation.str(), u.distractors.str(), u.searchText.str(),
+            u.userComment.str(), std::to_string(units.IndexOfUnitId(u.unitId)));
+    }
+    for (const Relation& r : o.db.relations) {
+        add("relation", std::to_string(r.unitId), std::to_string(r.relatedId),
+            std::to_string(r.flag));
+    }
+    for (const LoadProblem& p : o.log.problems) {
+        add("problem", p.file, std::to_string(p.line),
+            p.severity == Severity::Error ? "error" : "warning", p.message);
+    }
+    for (const UnitOrigin& origin : o.log.origins) {
+        add("origin", std::to_string(origin.file), std::to_string(origin.line));
+    }
+    for (const UnitOrigin& origin : o.log.relationOrigins) {
+        add("relation origin", std::to_string(origin.file), std::to_string(origin.line));
+    }
+    for (const std::string& file : o.log.files) {
+        add("file", file);
+    }
+    for (const LoadNotice notice : o.log.notices) {
+        add("notice", std::to_string(static_cast<int>(notice)));
+    }
+    add("capacity", o.log.unitCapacityReached ? "units" : "", o.log.relationCapacityReached ? "relations" : "");
+    return out;
+}
+
+Opened OpenWith(LoadThreads threads, const std::string& programDir, const std::string& code,
+                const std::string& user = "") {
+    Opened o;
+    o.paths.programDir = programDir;
+    o.paths.databaseCode = code;
+    o.paths.databaseDir = programDir + "db/" + code + "/";
+    if (!user.empty()) {
+        o.paths.userDir = programDir + user + "/";
+    }
+    EXPECT_TRUE(LoadDatabaseParameters(o.paths, o.db, o.log));
+    LoadDatabase(o.paths, o.db, o.log, threads);
+    return o;
+}
+
+// A course of some hundred kilobytes a file, so that its files are read in several stretches,
+// with every kind of line a loader meets: damaged lines, blank and short ones, lines ended by
+// LF alone, a last line without an end, scrambled companions, learner units, sentences with gap
+// markers and odd spacing, and relation lines of every form.
+void WriteMixedCourse(const std::string& programDir, int words) {
+    const std::string db = programDir + "db/mix/";
+    WriteBytes(db + "dyda_s.txt", CrLf({"T", "1", "0", "", "0", "1"}));
+    std::string wordFile;
+    for (int i = 1; i <= words; ++i) {
+        const std::string id = ZeroPad(5, i);
+        std::string line = "01 1" + id + " 21 word" + std::to_string(i) +
+                           " = slowo numer " + std::to_string(i) +
+                           " =plural= syn= Komentarz dosc dlugi, by trafil do areny " + id +
+                           " =" + id + " = =hint= n = extra =";
+        switch (i % 97) {
+            case 5: line = "01 1" + id.substr(0, 3) + "x" + id.substr(4) + " 21 bad = zly = = = = = = = n = ="; break;
+            case 11: line = ""; break;
+            case 17: line = "  short "; break;
+            case 23: line = "01 000000 21 zero id = zero = = = = = = = n = ="; break;
+            case 29: line = "01 1" + id + " 21 rec = nagranie = = = = x12 = = = n = ="; break;
+            default: break;
+        }
+        wordFile += line + (i % 13 == 0 ? "\n" : "\r\n");
+    }
+    WriteBytes(db + "b_sba_50.txt", wordFile);
+    std::string scrambled;
+    for (int i = 1; i <= words / 4; ++i) {
+        scrambled += ScrambleLine("02 2" + ZeroPad(5, i) + " 31 scrambled" + std::to_string(i) +
+                                  " = ukryte = = = Komentarz dlugi na tyle, by trafic do areny = = = = n = =") +
+                     "\r\n";
+    }
+    scrambled += ScrambleLine("abc") + "\r\n";
+    WriteBytes(db + "b_sb_50s.txt", scrambled);
+    WriteBytes(db + "sbusr.txt", CrLf({"01 390001 21 mine = moje = = = = = = = n = ="}));
+    std::string sentences;
+    for (int i = 1; i <= words / 2; ++i) {
+        sentences += "05 3" + ZeroPad(5, i) + " 35 The  <Cat> sat " + std::to_string(i) +
+                     " times on the\tMAT. = kot =Kot siedzial na macie.= = = = = =cat/cats= z = =\r\n";
+    }
+    sentences += "05 399999 35 Last <line> without an end. = koniec = = = = = = = q = =";
+    WriteBytes(db + "b_zda_50.txt", sentences);
+    WriteBytes(db + "b_sb_50z.txt",
+               ScrambleLine("05 388888 35 A <scrambled> sentence. = zdanie = = = = = = = z = =") + "\r\n");
+    std::string relations;
+    for (int i = 1; i <= words; ++i) {
+        relations += ZeroPad(5, i) + "=" + ZeroPad(5, i + 1) + "=" + (i % 3 == 0 ? "1" : "0") + "=\r\n";
+    }
+    relations += CrLf({"12345678", " 10001=10002=1", "10001=10002", "+10001=-3=1=x", "10001==1",
+                       "1234567890=1=1", "abc=10002=1", "10001=10002=1=extra=9", "short"});
+    WriteBytes(db + "con_a.txt", relations);
+    WriteBytes(db + "con3.txt", "10001=10003=1");
+}
+
+TEST(LoadDatabase, TwoThreadsGiveWhatOneGives) {
+    TempDir mixed;
+    WriteMixedCourse(mixed.path(), 3000);
+    TempDir overfull;  // more lines than the table holds: two threads leave it to one
+    WriteMixedCourse(overfull.path(), kMaxUnits);
+    struct Case {
+        std::string programDir;
+        std::string code;
+        std::string user;
+    };
+    const Case cases[] = {
+        {test::Fixture("mini/"), "angtest", "1"},
+        {test::Fixture("mini/"), "rostest", ""},
+        {mixed.path(), "mix", ""},
+        {overfull.path(), "mix", ""},
+    };
+    for (const Case& c : cases) {
+        const Opened one = OpenWith(LoadThreads::One, c.programDir, c.code, c.user);
+        const Opened two = OpenWith(LoadThreads::Two, c.programDir, c.code, c.user);
+        EXPECT_GT(one.db.units.unitCount(), 0) << c.programDir << c.code;
+        EXPECT_EQ(Everything(two), Everything(one)) << c.programDir << c.code;
+    }
+    // The mixed course's relations are what the line reader makes of each line.
+    const Opened mix = OpenWith(LoadThreads::Two, mixed.path(), "mix");
+    std::vector<Relation> expected;
+    for (const std::string name : {"con_a.txt", "con3.txt"}) {
+        const std::string bytes = test::ReadBytes(mixed.path() + "db/mix/" + name);
+        for (const std::string_view line : SplitLines(bytes)) {
+            Relation r;
+            if (TrimView(line).size() >= 8 && ParseRelationLine(TrimView(line), r)) {
+                expected.push_back(r);
+            }
+        }
+    }
+    ASSERT_EQ(mix.db.relations.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(mix.db.relations[i].unitId, expected[i].unitId) << i;
+        EXPECT_EQ(mix.db.relations[i].relatedId, expected[i].relatedId) << i;
+        EXPECT_EQ(mix.db.relations[i].flag, expected[i].flag) << i;
+    }
+    EXPECT_GT(mix.log.problems.size(), 50U);
+}
+
 TEST(LoadDatabase, MissingParametersFileStopsTheLogin) {
     TempDir dir;
     AppPaths paths;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "core/unit_table.h"
 
 namespace dyd {
@@ -154,6 +156,29 @@ TEST(BuildSearchTexts, FillsOnlySentenceRowsWithTheLoweredTextWithoutMarkers) {
     units.wordUnitCount = units.unitCount();
     BuildSearchTexts(units);
     EXPECT_EQ(units.unit(3).searchText, "i am here");
+}
+
+// The search copy is the lowered text without gap markers and with its spaces collapsed, however
+// the markers, blanks and capitals fall against the sixteen-byte stretches it is made in.
+TEST(SearchTextOf, AgreesWithLoweringAndStrippingForAnyMixOfMarkersAndBlanks) {
+    const std::string alphabet = std::string("aZq <> \t  ") + "\xAF\x8C\x01" + "XY";
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245U + 12345U;
+        return seed >> 16;
+    };
+    for (int round = 0; round < 4000; ++round) {
+        std::string text;
+        const std::size_t length = next() % 70;
+        for (std::size_t i = 0; i < length; ++i) {
+            // Mostly letters and single spaces, as in a sentence, so that whole stretches of
+            // sixteen occur between the rarer characters.
+            const std::uint32_t pick = next() % 100;
+            text += pick < 70 ? "abcdefghijKLMNOP"[pick % 16]
+                              : (pick < 85 ? ' ' : alphabet[pick % alphabet.size()]);
+        }
+        EXPECT_EQ(SearchTextOf(text), StripGapMarkers(LowerAZ(text))) << "'" << text << "'";
+    }
 }
 
 TEST(MarkupTokenizer, CutsWordsAtSpacesAndEmitsTagsAsSpelledInTheTable) {

@@ -123,6 +123,42 @@ TEST(UnitText, TablesKeepTheirTextsThroughCopiesAndMoves) {
     EXPECT_EQ(moved.keptTextBytes(), 0U);
 }
 
+// Texts another thread kept in an arena of its own, primed with blocks beforehand, stay where
+// they are when the table's arena adopts it; the primed blocks it left unused are given back.
+TEST(UnitText, AnAdoptedArenaKeepsItsTextsAndGivesBackWhatItDidNotUse) {
+    TextArena table;
+    std::vector<UnitText> texts(400);
+    for (std::size_t i = 0; i < 200; ++i) {
+        texts[i].AssignKept("tekst tabeli numer " + std::to_string(i), table);
+    }
+    const std::size_t tableBytes = table.capacity();
+    {
+        auto other = std::make_unique<TextArena>();
+        other->Prime(std::size_t{1} << 20);  // far more than it keeps
+        const std::size_t primed = other->capacity();
+        EXPECT_GE(primed, std::size_t{1} << 20);
+        for (std::size_t i = 200; i < 400; ++i) {
+            texts[i].AssignKept("tekst drugiego watku numer " + std::to_string(i), *other);
+        }
+        EXPECT_EQ(other->capacity(), primed);  // its texts went into the primed blocks
+        table.Adopt(std::move(*other));
+        EXPECT_EQ(other->capacity(), 0U);
+    }  // the other arena is gone
+    // One primed block was used; the others went back.
+    EXPECT_EQ(table.capacity(), tableBytes + (std::size_t{64} << 10));
+    UnitText after;
+    after.AssignKept("kept after the adoption, in the table's own block", table);
+    EXPECT_EQ(table.capacity(), tableBytes + (std::size_t{64} << 10));
+    EXPECT_EQ(after, "kept after the adoption, in the table's own block");
+    for (std::size_t i = 0; i < 400; ++i) {
+        EXPECT_EQ(texts[i], (i < 200 ? "tekst tabeli numer " : "tekst drugiego watku numer ") +
+                                std::to_string(i))
+            << i;
+    }
+    table.Clear();
+    EXPECT_EQ(table.capacity(), 0U);
+}
+
 // The rows of a large table freed are mapped again for the next table of their size, and
 // the last of them go back to the system on request.
 TEST(UnitText, FreedRowsServeTheNextTableOfTheirSize) {
