@@ -4,6 +4,9 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/text.h"
 
 namespace dyd {
@@ -136,62 +139,81 @@ std::string SearchTextOf(std::string_view foreignText) {
 }
 
 void SearchTextInto(std::string_view foreignText, std::string& out) {
-    // StripGapMarkers (LowerAZ (text)) in one pass; the spacing pass runs only when the text has
-    // a blank that is not a single space between two other characters.
-    out.resize(foreignText.size());
+    // StripGapMarkers (LowerAZ (text)) in one pass, sixteen characters at a time; the spacing
+    // pass runs only when the text has a blank that is not a single space between two other
+    // characters.
     const char* const in = foreignText.data();
     const std::size_t size = foreignText.size();
+    out.resize(size + 16);  // room for the last stretch stored whole
     char* const bare = out.data();
     std::size_t used = 0;
     bool spacedOnce = true;
     bool previousBlank = true;  // the start counts as a blank: a leading blank needs the pass
-    std::size_t i = 0;
-    const auto one = [&](char c) {
-        if (c == '<' || c == '>') {
-            return;
-        }
-        const auto u = static_cast<unsigned char>(c);
-        const bool blank = u <= 32;
-        spacedOnce = spacedOnce && (!blank || (c == ' ' && !previousBlank));
-        previousBlank = blank;
-        bare[used++] = static_cast<char>(static_cast<unsigned>(u - 'A') < 26U ? u + ('a' - 'A') : u);
-    };
 #if defined(__SSE2__)
-    // Sixteen characters at a time while they hold no gap marker and no blank but single spaces
-    // (most of a sentence); any other stretch goes character by character.
     const __m128i less = _mm_set1_epi8('<');
     const __m128i greater = _mm_set1_epi8('>');
     const __m128i space = _mm_set1_epi8(' ');
     const __m128i capitalA = _mm_set1_epi8('A');
     const __m128i letters = _mm_set1_epi8(25);
     const __m128i toLower = _mm_set1_epi8('a' - 'A');
-    for (; i + 16 <= size; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, less), _mm_cmpeq_epi8(chunk, greater))));
-        const unsigned blanks = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, space), chunk)));
-        const unsigned spaces = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, space)));
-        if (marks != 0 || blanks != spaces) {
-            for (std::size_t k = i; k < i + 16; ++k) {
-                one(in[k]);
-            }
-            continue;
+    for (std::size_t i = 0; i < size; i += 16) {
+        const std::size_t count = std::min<std::size_t>(16, size - i);
+        __m128i chunk;
+        if (count == 16) {
+            chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        } else {
+            alignas(16) char last[16] = {};
+            std::memcpy(last, in + i, count);
+            chunk = _mm_load_si128(reinterpret_cast<const __m128i*>(last));
         }
-        if ((blanks & ((blanks << 1) | (previousBlank ? 1U : 0U))) != 0) {
-            spacedOnce = false;
-        }
-        previousBlank = (blanks & 0x8000U) != 0;
+        const unsigned valid = count == 16 ? 0xFFFFU : (1U << count) - 1U;
+        const unsigned marks =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, less),
+                                                                 _mm_cmpeq_epi8(chunk, greater)))) &
+            valid;
+        const unsigned blanks =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(chunk, space), chunk))) &
+            valid;
+        const unsigned spaces =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, space))) & valid;
         const __m128i shifted = _mm_sub_epi8(chunk, capitalA);
         const __m128i capital = _mm_cmpeq_epi8(_mm_min_epu8(shifted, letters), shifted);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(bare + used),
-                         _mm_add_epi8(chunk, _mm_and_si128(capital, toLower)));
-        used += 16;
+        const __m128i lowered = _mm_add_epi8(chunk, _mm_and_si128(capital, toLower));
+        if (marks == 0 && blanks == spaces) {
+            // Single spaces only if no space follows a blank (or the start).
+            if ((blanks & ((blanks << 1) | (previousBlank ? 1U : 0U))) != 0) {
+                spacedOnce = false;
+            }
+            previousBlank = ((blanks >> (count - 1)) & 1U) != 0;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(bare + used), lowered);
+            used += count;
+            continue;
+        }
+        // Gap markers dropped and the blanks looked at one by one, without a branch each.
+        alignas(16) char low[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(low), lowered);
+        for (std::size_t k = 0; k < count; ++k) {
+            const char c = low[k];
+            const bool keep = ((marks >> k) & 1U) == 0;
+            const bool blank = static_cast<unsigned char>(c) <= 32;
+            spacedOnce = spacedOnce && (!keep || !blank || (c == ' ' && !previousBlank));
+            previousBlank = keep ? blank : previousBlank;
+            bare[used] = c;
+            used += keep ? 1 : 0;
+        }
+    }
+#else
+    for (const char c : foreignText) {
+        if (c == '<' || c == '>') {
+            continue;
+        }
+        const auto u = static_cast<unsigned char>(c);
+        const bool blank = u <= 32;
+        spacedOnce = spacedOnce && (!blank || (c == ' ' && !previousBlank));
+        previousBlank = blank;
+        bare[used++] = static_cast<char>(static_cast<unsigned>(u - 'A') < 26U ? u + ('a' - 'A') : u);
     }
 #endif
-    for (; i < size; ++i) {
-        one(in[i]);
-    }
     out.resize(used);
     if (!spacedOnce || (used > 0 && previousBlank)) {
         out = SpaceAroundMark(out, " ");
