@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QThread>
 #include <QVariant>
+#include <algorithm>
 
 #include "core/files.h"
 #include "core/paths.h"
@@ -718,10 +719,15 @@ void RunnerWindow::BuildControls() {
     command(undo_, &Runner::UndoAnswer);
     menuPanel_->hide();
     // The menu closes when the focus goes on to a control outside it.
+    // The answer field used last takes the text typed elsewhere (TypeIntoField).
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (menuPanel_->isVisible() && now != nullptr && now->window() == this &&
             now != menuButton_ && !menuPanel_->isAncestorOf(now)) {
             menuPanel_->hide();
+        }
+        if (now == answer_ ||
+            std::find(gapFields_.begin(), gapFields_.end(), now) != gapFields_.end()) {
+            lastField_ = static_cast<QLineEdit*>(now);
         }
     });
 
@@ -1044,7 +1050,9 @@ bool RunnerWindow::TypeIntoField(QKeyEvent* event) {
         !text.front().isPrint()) {
         return false;
     }
-    QLineEdit* field = answer_->isVisibleTo(this) ? answer_ : nullptr;
+    QLineEdit* field = lastField_ != nullptr && lastField_->isVisibleTo(this) ? lastField_.data()
+                       : answer_->isVisibleTo(this)                           ? answer_
+                                                                              : nullptr;
     for (QLineEdit* gap : gapFields_) {
         if (field == nullptr && gap->isVisibleTo(this)) {
             field = gap;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -242,6 +243,7 @@ class RunnerWindow final : public QDialog, private RunnerHost, private HoldToRec
     std::unique_ptr<HoldToRecordControl> recording_;
     HoverLabel* playRecorded_;
     HoverLabel* menuButton_;
+    QPointer<QLineEdit> lastField_;
     QFrame* menuPanel_;
     HoverLabel* trash_;
     HoverLabel* comment_;

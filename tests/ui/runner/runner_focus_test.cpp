@@ -431,7 +431,8 @@ class RunnerFocusTest : public QObject {
             QCOMPARE(desk.state().answerCorrect, row.right);
             QCOMPARE(QString::fromStdString(desk.runner->runner().view().learnerAnswer),
                      row.right ? QString() : chosen);
-            QVERIFY2(!FocusName().startsWith(QStringLiteral("L_Odp")), qPrintable(FocusName()));
+            // The step has the keys, not the control that Tab comes to after the choices.
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(desk.runner));
             QVERIFY(Key(Qt::Key_Return));
             QVERIFY2(!desk.state().answered, row.what);
             QVERIFY(desk.runner->runner().view().serial != step);
@@ -518,16 +519,35 @@ class RunnerFocusTest : public QObject {
     }
 
     // In a typing step the letters typed while Tab has put the focus elsewhere go into the
-    // answer field, none lost.
+    // answer field used last, none lost.
     void lettersTypedOffTheAnswerFieldGoIntoIt() {
+        {
+            Desk desk;
+            QVERIFY(desk.ok);
+            desk.Plan(kTypingTranslation, {10101});
+            QVERIFY(desk.Start(kTypingTranslation));
+            QVERIFY(TabTo(QStringLiteral("K_menu")));
+            QVERIFY(Type(desk.UnitText()));
+            QCOMPARE(FocusName(), QStringLiteral("E_Wpisana"));
+            QCOMPARE(Find<QLineEdit>(desk.runner, "E_Wpisana")->text(), desk.UnitText());
+            QVERIFY(Key(Qt::Key_Return));
+            QCOMPARE(desk.Instruction(), QStringLiteral("Bardzo dobrze!"));
+        }
+        // "My <uncle> and <aunt> live in London.": the text goes on in the second gap.
         Desk desk;
         QVERIFY(desk.ok);
-        desk.Plan(kTypingTranslation, {10101});
-        QVERIFY(desk.Start(kTypingTranslation));
+        desk.Plan(kGapFilling, {30110});
+        QVERIFY(desk.Start(kGapFilling));
+        QCOMPARE(FocusName(), QStringLiteral("E_Wpis1"));
+        QVERIFY(Type(QStringLiteral("uncle")));
+        QVERIFY(Key(Qt::Key_Tab));
+        QCOMPARE(FocusName(), QStringLiteral("E_Wpis2"));
+        QVERIFY(Type(QStringLiteral("au")));
         QVERIFY(TabTo(QStringLiteral("K_menu")));
-        QVERIFY(Type(desk.UnitText()));
-        QCOMPARE(FocusName(), QStringLiteral("E_Wpisana"));
-        QCOMPARE(Find<QLineEdit>(desk.runner, "E_Wpisana")->text(), desk.UnitText());
+        QVERIFY(Type(QStringLiteral("nt")));
+        QCOMPARE(FocusName(), QStringLiteral("E_Wpis2"));
+        QCOMPARE(Find<QLineEdit>(desk.runner, "E_Wpis1")->text(), QStringLiteral("uncle"));
+        QCOMPARE(Find<QLineEdit>(desk.runner, "E_Wpis2")->text(), QStringLiteral("aunt"));
         QVERIFY(Key(Qt::Key_Return));
         QCOMPARE(desk.Instruction(), QStringLiteral("Bardzo dobrze!"));
     }
