@@ -957,17 +957,17 @@ void CutIntoChunks(const BaseFile& base, std::vector<BaseChunk>& chunks) {
 
 // Reads a chunk's lines into their rows, each constructed here: the row of a line that makes
 // none is left empty and its keep flag unset.
-void ReadChunk(BaseChunk& chunk, Unit* slots, std::uint8_t* keep, UnitOrigin* origins,
-               BaseLineReader& reader) {
+void ReadChunk(BaseChunk& chunk, Unit* slots, std::uint8_t* keep, std::int32_t* ids,
+               UnitOrigin* origins, BaseLineReader& reader) {
     const std::string_view bytes = (*chunk.base->bytes).substr(0, chunk.end);
     int lineNumber = chunk.firstLine;
     int slot = chunk.firstSlot;
     for (std::size_t at = chunk.begin; at < bytes.size(); ++lineNumber, ++slot) {
-        __builtin_prefetch(bytes.data() + at + 1024);
         const std::string_view raw = NextLine(bytes, at);
         Unit* row = ::new (static_cast<void*>(slots + slot)) Unit();
         if (reader.Read(raw, *chunk.base, lineNumber, *row, chunk.problems)) {
             keep[slot] = 1;
+            ids[slot] = row->unitId;
             origins[slot] = {chunk.base->fileIndex, lineNumber};
         }
     }
@@ -1054,12 +1054,8 @@ bool LoadOnTwoThreads(DatabaseFiles& files, std::size_t baseBytes, CourseDatabas
     // rest of the database is in: the blocks for its texts (about half of them) and the room
     // for the relations and the reader's buffers.
     TextArena otherTexts;
-    otherTexts.Prime(baseBytes / 2);
     RelationsRead relations;
     ReaderBuffers otherBuffers;
-    otherBuffers.unscrambled.reserve(1024);
-    otherBuffers.search.reserve(1024);
-    otherBuffers.why.reserve(256);
 
     std::latch read(1);        // the other thread has read its files
     std::latch planned(1);     // the rows are planned (or there is nothing more to do)
@@ -1067,6 +1063,7 @@ bool LoadOnTwoThreads(DatabaseFiles& files, std::size_t baseBytes, CourseDatabas
     std::vector<BaseChunk*> work;
     Unit* slots = nullptr;
     std::vector<std::uint8_t> keep;
+    std::vector<std::int32_t> ids;
     std::vector<UnitOrigin> origins;
     // This thread takes the stretches from the first on, the other thread the relation files
     // and then the stretches from the last back, until they meet: each goes through memory in
@@ -1089,7 +1086,7 @@ bool LoadOnTwoThreads(DatabaseFiles& files, std::size_t baseBytes, CourseDatabas
                 }
                 chunk = fromFront ? work[front++] : work[--back];
             }
-            ReadChunk(*chunk, slots, keep.data(), origins.data(), reader);
+            ReadChunk(*chunk, slots, keep.data(), ids.data(), origins.data(), reader);
         }
     };
 
@@ -1127,6 +1124,11 @@ bool LoadOnTwoThreads(DatabaseFiles& files, std::size_t baseBytes, CourseDatabas
             }
             ~Open() { (*this)(); }
         } openPlanned{planned};
+        // While the other thread starts and reads.
+        otherTexts.Prime(baseBytes / 2);
+        otherBuffers.unscrambled.reserve(1024);
+        otherBuffers.search.reserve(1024);
+        otherBuffers.why.reserve(256);
 
         readFiles();
         read.wait();
@@ -1156,6 +1158,7 @@ bool LoadOnTwoThreads(DatabaseFiles& files, std::size_t baseBytes, CourseDatabas
         relations.origins.reserve(relationRoom);
         slots = db.units.BeginFill(totalLines);
         keep.assign(static_cast<std::size_t>(totalLines), 0);
+        ids.resize(static_cast<std::size_t>(totalLines));
         origins.resize(static_cast<std::size_t>(totalLines));
         back = work.size();
         together = true;
@@ -1168,7 +1171,7 @@ bool LoadOnTwoThreads(DatabaseFiles& files, std::size_t baseBytes, CourseDatabas
     }
 
     db.units.keptTexts().Adopt(std::move(otherTexts));
-    db.units.EndFill(totalLines, keep.data());
+    db.units.EndFill(totalLines, keep.data(), ids.data());
     const int wordSlots = [&] {
         int slotsOfWords = 0;
         for (int k = 0; k < files.wordFiles; ++k) {
@@ -1178,15 +1181,20 @@ bool LoadOnTwoThreads(DatabaseFiles& files, std::size_t baseBytes, CourseDatabas
         }
         return slotsOfWords;
     }();
-    log.origins.reserve(log.origins.size() + static_cast<std::size_t>(db.units.unitCount()));
-    int wordRows = 0;
-    for (int i = 0; i < totalLines; ++i) {
-        if (keep[static_cast<std::size_t>(i)] != 0) {
-            log.origins.push_back(origins[static_cast<std::size_t>(i)]);
-            wordRows += i < wordSlots ? 1 : 0;
+    if (db.units.unitCount() == totalLines) {  // every line made a row
+        log.origins = std::move(origins);
+        db.units.wordUnitCount = wordSlots;
+    } else {
+        log.origins.reserve(static_cast<std::size_t>(db.units.unitCount()));
+        int wordRows = 0;
+        for (int i = 0; i < totalLines; ++i) {
+            if (keep[static_cast<std::size_t>(i)] != 0) {
+                log.origins.push_back(origins[static_cast<std::size_t>(i)]);
+                wordRows += i < wordSlots ? 1 : 0;
+            }
         }
+        db.units.wordUnitCount = wordRows;
     }
-    db.units.wordUnitCount = wordRows;
     for (BaseChunk* chunk : work) {
         log.problems.insert(log.problems.end(), std::make_move_iterator(chunk->problems.begin()),
                             std::make_move_iterator(chunk->problems.end()));

@@ -192,6 +192,10 @@ void UnitRows::clear() {
 
 void UnitRows::TakeFilled(std::size_t count, const std::uint8_t* keep) {
     Unit* const first = data_ + size_;
+    if (std::memchr(keep, 0, count) == nullptr) {  // every row counts, where it is
+        size_ += count;
+        return;
+    }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (keep[i] != 0) {
@@ -203,7 +207,6 @@ void UnitRows::TakeFilled(std::size_t count, const std::uint8_t* keep) {
     }
     size_ += kept;
 }
-
 
 void UnitTable::Clear() {
     rows_.clear();
@@ -264,25 +267,29 @@ Unit* UnitTable::BeginFill(int count) {
     return rows_.data() + rows_.size();
 }
 
-void UnitTable::EndFill(int count, const std::uint8_t* keep) {
+void UnitTable::EndFill(int count, const std::uint8_t* keep, const std::int32_t* ids) {
     const int before = unitCount();
     rows_.TakeFilled(static_cast<std::size_t>(count), keep);
     if (!indexValid_) {
         return;
     }
+    const auto idOf = [&](int slot, int n) { return ids != nullptr ? ids[slot] : unit(n).unitId; };
     // The flat table is made as large as the new ids need at once, instead of doubling.
     std::int32_t largest = -1;
-    for (int n = before + 1; n <= unitCount(); ++n) {
-        const std::int32_t id = unit(n).unitId;
-        if (id < kFlatIds && id > largest) {
-            largest = id;
+    for (int slot = 0, n = before + 1; slot < count; ++slot) {
+        if (keep[slot] != 0) {
+            const std::int32_t id = idOf(slot, n++);
+            largest = id < kFlatIds && id > largest ? id : largest;
         }
     }
     if (largest >= 0 && static_cast<std::size_t>(largest) >= firstRowOfSmallId_.size()) {
         firstRowOfSmallId_.resize(static_cast<std::size_t>(largest) + 1);
     }
-    for (int n = before + 1; n <= unitCount(); ++n) {
-        IndexRow(unit(n).unitId, n);
+    for (int slot = 0, n = before + 1; slot < count; ++slot) {
+        if (keep[slot] != 0) {
+            IndexRow(idOf(slot, n), n);
+            ++n;
+        }
     }
 }
 

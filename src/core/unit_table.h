@@ -156,8 +156,10 @@ class UnitTable {
     // the last one and gives the first of them; each row there is constructed in place
     // (placement new) by the one thread that fills it, and then EndFill keeps those whose keep
     // flag is set, in order, and indexes them. The table must not change in between.
+    // ids, when given, holds each row's unitId, so that the index is made without going
+    // through the rows again.
     Unit* BeginFill(int count);
-    void EndFill(int count, const std::uint8_t* keep);
+    void EndFill(int count, const std::uint8_t* keep, const std::int32_t* ids = nullptr);
 
     // Where loaders keep the longer texts of the rows they append (UnitText::AssignKept).
     TextArena& keptTexts() { return keptTexts_; }
