@@ -304,7 +304,8 @@ struct Opened {
     LoadLog log;
 };
 
-Opened Open(const std::string& programDir, const std::string& code, const std::string& user = "") {
+Opened OpenWith(LoadThreads threads, const std::string& programDir, const std::string& code,
+                const std::string& user = "") {
     Opened o;
     o.paths.programDir = programDir;
     o.paths.databaseCode = code;
@@ -313,7 +314,12 @@ Opened Open(const std::string& programDir, const std::string& code, const std::s
         o.paths.userDir = programDir + user + "/";
     }
     EXPECT_TRUE(LoadDatabaseParameters(o.paths, o.db, o.log));
-    LoadDatabase(o.paths, o.db, o.log);
+    LoadDatabase(o.paths, o.db, o.log, threads);
+    return o;
+}
+
+Opened Open(const std::string& programDir, const std::string& code, const std::string& user = "") {
+    Opened o = OpenWith(LoadThreads::Automatic, programDir, code, user);
     BuildSearchTexts(o.db.units);
     return o;
 }
@@ -487,20 +493,6 @@ std::string Everything(const Opened& o) {
     }
     add("capacity", o.log.unitCapacityReached ? "units" : "", o.log.relationCapacityReached ? "relations" : "");
     return out;
-}
-
-Opened OpenWith(LoadThreads threads, const std::string& programDir, const std::string& code,
-                const std::string& user = "") {
-    Opened o;
-    o.paths.programDir = programDir;
-    o.paths.databaseCode = code;
-    o.paths.databaseDir = programDir + "db/" + code + "/";
-    if (!user.empty()) {
-        o.paths.userDir = programDir + user + "/";
-    }
-    EXPECT_TRUE(LoadDatabaseParameters(o.paths, o.db, o.log));
-    LoadDatabase(o.paths, o.db, o.log, threads);
-    return o;
 }
 
 // A course of some hundred kilobytes a file, so that its files are read in several stretches,
