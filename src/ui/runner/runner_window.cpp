@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QTextDocument>
 #include <QThread>
 #include <QVariant>
 #include <algorithm>
@@ -300,6 +303,35 @@ void HoverLabel::changeEvent(QEvent* event) {
         Repaint();
     }
     QLabel::changeEvent(event);
+}
+
+void HoverLabel::paintEvent(QPaintEvent* event) {
+    const QString shown = text();
+    const bool rich = textFormat() == Qt::RichText ||
+                      (textFormat() == Qt::AutoText && Qt::mightBeRichText(shown));
+    if (shown.isEmpty() || rich || frameWidth() > 0 || margin() > 0 || indent() > 0) {
+        QLabel::paintEvent(event);
+    } else {
+        // What QLabel draws for plain text without a text control.
+        QPainter painter(this);
+        const Qt::LayoutDirection direction =
+            shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        int flags = static_cast<int>(QStyle::visualAlignment(direction, alignment())) |
+                    (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight
+                                                  : Qt::TextForceRightToLeft);
+        if (wordWrap()) {
+            flags |= Qt::TextWordWrap;
+        }
+        style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), shown,
+                              foregroundRole());
+    }
+    if (hasFocus()) {
+        QPainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.backgroundColor = palette().color(QPalette::Window);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    }
 }
 
 void HoverLabel::Repaint() {

@@ -43,7 +43,9 @@ class SentenceBox;
 
 // A label that answers a click and turns blue while the mouse is over it (the choices, the menu
 // items and the pane's text commands). Reached with Tab (once given a focus policy), Enter or the
-// space bar clicks it; every other key goes on to its window.
+// space bar clicks it; every other key goes on to its window. While it has the keys a focus frame
+// shows round it. It draws its plain text itself: a QLabel that takes the focus lays its text out
+// through a text document, rebuilt on every change of the text (a choice's each step).
 class HoverLabel final : public QLabel {
     Q_OBJECT
   public:
@@ -64,6 +66,7 @@ class HoverLabel final : public QLabel {
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void Repaint();

@@ -419,6 +419,26 @@ class RunnerFocusTest : public QObject {
         QVERIFY(desk.ok);
         desk.Plan(kTranslationChoice, {10101, 10102, 10103, 10104});
         QVERIFY(desk.Start(kTranslationChoice));
+        {
+            // The choice with the keys shows a frame round its text; the text is drawn as before.
+            auto* choice = Find<QLabel>(desk.runner, "L_Odp1");
+            const QImage plain = choice->grab().toImage();
+            QVERIFY(TabTo(QStringLiteral("L_Odp1")));
+            const QImage framed = choice->grab().toImage();
+            QCOMPARE(framed.size(), plain.size());
+            int inkInside = 0;
+            int changedOnEdge = 0;
+            for (int y = 0; y < plain.height(); ++y) {
+                for (int x = 0; x < plain.width(); ++x) {
+                    const bool edge = x < 3 || y < 3 || x >= plain.width() - 3 ||
+                                      y >= plain.height() - 3;
+                    changedOnEdge += edge && plain.pixel(x, y) != framed.pixel(x, y) ? 1 : 0;
+                    inkInside += !edge && plain.pixel(x, y) != plain.pixel(3, 3) ? 1 : 0;
+                }
+            }
+            QVERIFY2(inkInside > 20, "the choice's text is drawn");
+            QVERIFY2(changedOnEdge > plain.width(), "a frame shows round the focused choice");
+        }
         for (const Row& row : rows) {
             const int correct = desk.state().correctChoice;
             const int n = row.right ? correct : correct % 4 + 1;
