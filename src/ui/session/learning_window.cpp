@@ -1,11 +1,13 @@
 #include "ui/session/learning_window.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -89,15 +91,22 @@ void SetButtonImage(const AppContext& context, ImageButton* button, int image, c
     button->setGeometry(topRight.x() - size.width(), topRight.y(), size.width(), size.height());
 }
 
-// A button reached with the keys that hides on its click hands the focus to the first of the
-// controls shown in its place, so that Enter goes on with the next step (drawn: "Ucz się") and
-// never reaches whatever Tab would come to next (the window's closing button).
+// A button that hides on its click hands the focus to the first of the controls shown in its
+// place, so that Enter goes on with the next step (drawn: "Ucz się") and never reaches whatever
+// Tab would come to next (the window's closing button). That holds for a click with the mouse
+// too whenever the focus stood on a control the click hid (the group list beside the button);
+// a focus the click left where it was stays there.
 void ClickKeepsTheKeys(QAbstractButton* button, std::vector<QWidget*> next,
                        std::function<void()> action) {
     QObject::connect(button, &QAbstractButton::clicked, button, [button, next, action] {
         const bool keys = button->hasFocus();
+        const QPointer<QWidget> before = QApplication::focusWidget();
         action();
-        if (!keys || (button->isVisible() && button->hasFocus())) {
+        if (button->isVisible() && button->hasFocus()) {
+            return;
+        }
+        QWidget* now = QApplication::focusWidget();
+        if (!keys && now != nullptr && now == before && now->isVisible()) {
             return;
         }
         for (QWidget* control : next) {

@@ -427,6 +427,28 @@ class LearningWindowTest : public QObject {
         QVERIFY(window_->isVisible());
     }
 
+    // A draw clicked with the mouse hides the group list that had the focus: the focus goes to
+    // "Ucz się" as well, so that Enter starts the learning instead of closing the window.
+    void enterAfterADrawWithTheMouseStartsTheLearning() {
+        Show();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QWidget* start = QApplication::focusWidget();
+        QVERIFY(start != nullptr);
+        QCOMPARE(start->objectName(), QStringLiteral("CB_Gr_Tem"));
+        Click(window_.get(), "K_Losuj");
+        QVERIFY(Shown(window_.get(), "K_Nauka"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("K_Nauka"));
+        bool planOpened = false;
+        WhenModal([&planOpened](QDialog* w) {
+            planOpened = true;
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(planOpened);
+        QVERIFY(window_->isVisible());
+    }
+
     // The figures of the new material count the units of a session as soon as its plan closes,
     // without leaving the drawn batch.
     void figuresCountTheSessionWhenThePlanCloses() {
