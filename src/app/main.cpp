@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <fontconfig/fontconfig.h>
 #include <memory>
+#include <thread>
 
 #include "core/clock.h"
 #include "core/install_layer.h"
@@ -29,10 +31,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The system's font configuration (its files parsed, its caches mapped) is read while the
+    // application connects to the display: the login's first text needs it.
+    std::jthread fonts([] { FcInit(); });
     QApplication application(argc, argv);
     dyd::ui::InstallTimingProbeFromEnvironment(application);
     // Screen readers get the controls' names and descriptions from their texts as each window
     // shows.
+    dyd::ui::ConnectAssistiveTechnology();
     dyd::ui::DescribeControlsOnShow(&application);
     const QString title = QString::fromUtf8(dyd::ui::kProgramTitle);
     QApplication::setApplicationName(title);

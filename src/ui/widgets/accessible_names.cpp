@@ -18,6 +18,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 
 #include "ui/widgets/focus_marks.h"
@@ -339,6 +340,24 @@ void DescribeControlsOnShow(QObject* owner) {
     }
     qApp->installEventFilter(new DescribeOnShow(owner));
     MarkFocusedControls(owner);
+}
+
+void ConnectAssistiveTechnology() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    std::error_code error;
+    const bool noBus =
+        qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") &&
+        qEnvironmentVariableIsEmpty("AT_SPI_BUS_ADDRESS") &&
+        (runtime.isEmpty() ||
+         !std::filesystem::exists(std::filesystem::path(runtime.toStdString()) / "bus", error));
+    if (noBus) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    }
+    // The platform connects its accessibility bridge on the first question.
+    QAccessible::isActive();
+    if (noBus) {
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
 }
 
 }  // namespace dyd::ui

@@ -21,6 +21,12 @@ void DescribeControls(QWidget* window);
 // The name a clickable label has while it shows no text (a slot filled later).
 void SetEmptyLabelName(QWidget* label, const QString& name);
 
+// Connects the program to the screen readers' bus once the application exists. Without a session
+// bus (no DBUS_SESSION_BUS_ADDRESS, no $XDG_RUNTIME_DIR/bus) there is no screen reader to serve:
+// the D-Bus library would then try to launch a bus of its own, forking the whole program on its
+// way, so the connection is made without that search and the environment is left as it was.
+void ConnectAssistiveTechnology();
+
 // Describes the controls of every window of the program as the window shows, while owner lives,
 // and marks the control that has the keyboard focus (focus_marks.h).
 void DescribeControlsOnShow(QObject* owner);
