@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <limits>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -302,9 +303,12 @@ namespace {
     return {begin, static_cast<std::size_t>(end - begin)};
 }
 
-// IntOrZero, with the usual case of a few digits taken at once.
-[[gnu::always_inline]] inline std::optional<std::int32_t> SmallIntOrZero(
-    std::string_view text) {
+// IntOrZero, with the usual case of a few digits taken at once; kNotANumber where IntOrZero
+// gives nothing. A plain integer, not an optional: the optional's two parts stored apart and read
+// back as one stalled every line of a course.
+constexpr std::int64_t kNotANumber = std::numeric_limits<std::int64_t>::min();
+
+[[gnu::always_inline]] inline std::int64_t SmallIntOrZero(std::string_view text) {
     const std::string_view trimmed = TrimBlanks(text);
     if (trimmed.size() <= 9) {
         std::int32_t value = 0;
@@ -318,17 +322,25 @@ namespace {
             return value;
         }
     }
-    return IntOrZero(trimmed);
+    const std::optional<std::int32_t> value = IntOrZero(trimmed);
+    return value ? *value : kNotANumber;
 }
 
 // The "="-ended fields of a base line, as EqualsFields cuts them; an absent field is empty.
+// Left uninitialised until CutBaseFields sets every field (the absent ones empty): clearing them
+// first cost more than cutting a line.
 struct BaseFields {
     static constexpr int kMost = 10;
-    std::array<std::string_view, kMost> raw{};
-    int count = 0;
+    struct Piece {
+        const char* data;
+        std::size_t size;
+    };
+    std::array<Piece, kMost> raw;
+    int count;
 
     std::string_view trimmed(int index) const {
-        return TrimBlanks(raw[static_cast<std::size_t>(index)]);
+        const Piece& piece = raw[static_cast<std::size_t>(index)];
+        return TrimBlanks({piece.data, piece.size});
     }
 };
 
@@ -359,6 +371,9 @@ inline void CutBaseFields(std::string_view line, int maxFields, BaseFields& fiel
         }
     }
     fields.count = count;
+    for (int rest = count; rest < BaseFields::kMost; ++rest) {
+        fields.raw[static_cast<std::size_t>(rest)] = {bytes, 0};
+    }
 }
 
 // Fills a row that holds nothing yet; the row is left untouched when the line is skipped.
@@ -367,8 +382,8 @@ BaseLineResult FillBaseLine(std::string_view line, BaseLineFormat format, Unit& 
                             std::string* why, TextArena* arena = nullptr) {
     const bool older = format == BaseLineFormat::OlderLearner;
     const std::string_view groupText = Columns(line, 1, 2);
-    const std::optional<std::int32_t> group = SmallIntOrZero(groupText);
-    if (!group) {
+    const std::int64_t group = SmallIntOrZero(groupText);
+    if (group == kNotANumber) {
         Skip(why, "numer grupy (kolumny 1-2) nie jest liczbą: " + Quoted(groupText));
         return BaseLineResult::Skipped;
     }
@@ -379,8 +394,8 @@ BaseLineResult FillBaseLine(std::string_view line, BaseLineFormat format, Unit& 
         return BaseLineResult::Skipped;
     }
     const std::string_view idText = Columns(line, 5, 5);
-    const std::optional<std::int32_t> id = SmallIntOrZero(idText);
-    if (!id) {
+    const std::int64_t id = SmallIntOrZero(idText);
+    if (id == kNotANumber) {
         Skip(why, "identyfikator (kolumny 5-9) nie jest liczbą: " + Quoted(idText));
         return BaseLineResult::Skipped;
     }
@@ -407,19 +422,19 @@ BaseLineResult FillBaseLine(std::string_view line, BaseLineFormat format, Unit& 
     CutBaseFields(line, older ? 9 : 10, fields);
     std::string_view recording = fields.trimmed(5);
     if (source == 0 || source == 2) {
-        const std::optional<std::int32_t> number = SmallIntOrZero(recording);
-        if (!number) {
+        const std::int64_t number = SmallIntOrZero(recording);
+        if (number == kNotANumber) {
             Skip(why, "numer nagrania (pole 6) nie jest liczbą: " + Quoted(recording));
             return BaseLineResult::Skipped;
         }
-        if (*number <= 0) {
+        if (number <= 0) {
             recording = {};
         }
     }
 
-    unit.groupId = *group;
+    unit.groupId = static_cast<std::int32_t>(group);
     unit.recordingSource = static_cast<std::uint8_t>(source);
-    unit.unitId = *id;
+    unit.unitId = static_cast<std::int32_t>(id);
     unit.level = level;
     unit.partOfSpeech = part;
     const auto put = [arena](UnitText& to, std::string_view text) {
@@ -430,7 +445,7 @@ BaseLineResult FillBaseLine(std::string_view line, BaseLineFormat format, Unit& 
         }
     };
     // The foreign text runs from column 14 to the blank before the first "=".
-    const std::size_t firstEq = fields.count > 0 ? fields.raw[0].size() : line.find('=');
+    const std::size_t firstEq = fields.count > 0 ? fields.raw[0].size : line.find('=');
     if (firstEq != std::string_view::npos && firstEq >= 14) {
         put(unit.foreignText, TrimBlanks(line.substr(13, firstEq - 14)));
     }
@@ -564,15 +579,15 @@ bool ParseRelationLine(std::string_view line, Relation& relation, std::string* w
     const std::string_view flag = second == std::string_view::npos
                                       ? std::string_view()
                                       : line.substr(second + 1, third - second - 1);
-    const std::optional<std::int32_t> idNumber = SmallIntOrZero(id);
-    const std::optional<std::int32_t> relatedNumber = SmallIntOrZero(related);
-    const std::optional<std::int32_t> flagNumber = SmallIntOrZero(flag);
-    if (!idNumber || !relatedNumber || !flagNumber) {
+    const std::int64_t idNumber = SmallIntOrZero(id);
+    const std::int64_t relatedNumber = SmallIntOrZero(related);
+    const std::int64_t flagNumber = SmallIntOrZero(flag);
+    if (idNumber == kNotANumber || relatedNumber == kNotANumber || flagNumber == kNotANumber) {
         return Skip(why, "pola relacji muszą być liczbami: " + Quoted(line));
     }
-    relation.unitId = *idNumber;
-    relation.relatedId = *relatedNumber;
-    relation.flag = *flagNumber == 1 ? 1 : 0;
+    relation.unitId = static_cast<std::int32_t>(idNumber);
+    relation.relatedId = static_cast<std::int32_t>(relatedNumber);
+    relation.flag = flagNumber == 1 ? 1 : 0;
     return true;
 }
 
