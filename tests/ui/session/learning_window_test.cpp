@@ -115,6 +115,24 @@ class LearningWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     }
 
+    bool ShowActive() {
+        window_->show();
+        window_->activateWindow();
+        return QTest::qWaitForWindowActive(window_.get());
+    }
+
+    // Enter on the control with the focus opens the session plan (closed again at once), and the
+    // window stays open.
+    bool EnterOpensThePlan() {
+        bool planOpened = false;
+        WhenModal([&planOpened](QDialog* w) {
+            planOpened = true;
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return planOpened && window_->isVisible();
+    }
+
   private slots:
     void init() {
         dir_ = std::make_unique<TempDir>();
@@ -395,9 +413,7 @@ class LearningWindowTest : public QObject {
     // the next Enter starts; "Wybierz nowe" gives it back to "Wybierz słówka". The window's
     // closing button is never where the keys land.
     void enterGoesOnFromTheDrawToTheLearning() {
-        Show();
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(ShowActive());
         const auto focus = [] {
             QWidget* widget = QApplication::focusWidget();
             return widget != nullptr ? widget->objectName() : QString();
@@ -417,36 +433,20 @@ class LearningWindowTest : public QObject {
         QCOMPARE(focus(), QStringLiteral("K_Losuj"));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        bool planOpened = false;
-        WhenModal([&planOpened](QDialog* w) {
-            planOpened = true;
-            QTest::keyClick(w, Qt::Key_Escape);
-        });
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QVERIFY(planOpened);
-        QVERIFY(window_->isVisible());
+        QVERIFY(EnterOpensThePlan());
     }
 
     // A draw clicked with the mouse hides the group list that had the focus: the focus goes to
     // "Ucz się" as well, so that Enter starts the learning instead of closing the window.
     void enterAfterADrawWithTheMouseStartsTheLearning() {
-        Show();
-        window_->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QVERIFY(ShowActive());
         QWidget* start = QApplication::focusWidget();
         QVERIFY(start != nullptr);
         QCOMPARE(start->objectName(), QStringLiteral("CB_Gr_Tem"));
         Click(window_.get(), "K_Losuj");
         QVERIFY(Shown(window_.get(), "K_Nauka"));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("K_Nauka"));
-        bool planOpened = false;
-        WhenModal([&planOpened](QDialog* w) {
-            planOpened = true;
-            QTest::keyClick(w, Qt::Key_Escape);
-        });
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QVERIFY(planOpened);
-        QVERIFY(window_->isVisible());
+        QVERIFY(EnterOpensThePlan());
     }
 
     // The figures of the new material count the units of a session as soon as its plan closes,
