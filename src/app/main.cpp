@@ -1,10 +1,10 @@
 // The program: one running copy, the start-up, the login and the main menu's event loop.
 
+#include <fontconfig/fontconfig.h>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <fontconfig/fontconfig.h>
 #include <memory>
 #include <thread>
 

@@ -17,10 +17,10 @@
 #include <exception>
 #include <iterator>
 #include <latch>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
-#include <limits>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -569,13 +569,13 @@ std::string ScrambleLine(std::string_view plainLine) {
 bool ParseRelationLine(std::string_view line, Relation& relation, std::string* why) {
     // The three fields as CutFields gives them, without a vector per line.
     const std::size_t first = line.find('=');
-    const std::size_t second =
-        first == std::string_view::npos ? first : line.find('=', first + 1);
+    const std::size_t second = first == std::string_view::npos ? first : line.find('=', first + 1);
     const std::size_t third =
         second == std::string_view::npos ? second : line.find('=', second + 1);
     const std::string_view id = line.substr(0, first);
-    const std::string_view related =
-        first == std::string_view::npos ? std::string_view() : line.substr(first + 1, second - first - 1);
+    const std::string_view related = first == std::string_view::npos
+                                         ? std::string_view()
+                                         : line.substr(first + 1, second - first - 1);
     const std::string_view flag = second == std::string_view::npos
                                       ? std::string_view()
                                       : line.substr(second + 1, third - second - 1);
@@ -808,8 +808,8 @@ class BaseLineReader {
         }
         switch (FillBaseLine(line, BaseLineFormat::Current, row, &buffers_.why, &arena_)) {
             case BaseLineResult::Skipped:
-                problems.push_back(
-                    {base.relative, lineNumber, Severity::Error, "wiersz pominięto: " + buffers_.why});
+                problems.push_back({base.relative, lineNumber, Severity::Error,
+                                    "wiersz pominięto: " + buffers_.why});
                 return false;
             case BaseLineResult::NoRow:
                 problems.push_back({base.relative, lineNumber, Severity::Warning,
@@ -1072,9 +1072,9 @@ bool LoadOnTwoThreads(DatabaseFiles& files, std::size_t baseBytes, CourseDatabas
     RelationsRead relations;
     ReaderBuffers otherBuffers;
 
-    std::latch read(1);        // the other thread has read its files
-    std::latch planned(1);     // the rows are planned (or there is nothing more to do)
-    bool together = false;     // set before planned opens
+    std::latch read(1);     // the other thread has read its files
+    std::latch planned(1);  // the rows are planned (or there is nothing more to do)
+    bool together = false;  // set before planned opens
     std::vector<BaseChunk*> work;
     Unit* slots = nullptr;
     std::vector<std::uint8_t> keep;

@@ -316,9 +316,9 @@ void HoverLabel::paintEvent(QPaintEvent* event) {
         QPainter painter(this);
         const Qt::LayoutDirection direction =
             shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-        int flags = static_cast<int>(QStyle::visualAlignment(direction, alignment())) |
-                    (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight
-                                                  : Qt::TextForceRightToLeft);
+        int flags =
+            static_cast<int>(QStyle::visualAlignment(direction, alignment())) |
+            (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
         if (wordWrap()) {
             flags |= Qt::TextWordWrap;
         }

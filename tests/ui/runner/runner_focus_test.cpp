@@ -430,8 +430,8 @@ class RunnerFocusTest : public QObject {
             int changedOnEdge = 0;
             for (int y = 0; y < plain.height(); ++y) {
                 for (int x = 0; x < plain.width(); ++x) {
-                    const bool edge = x < 3 || y < 3 || x >= plain.width() - 3 ||
-                                      y >= plain.height() - 3;
+                    const bool edge =
+                        x < 3 || y < 3 || x >= plain.width() - 3 || y >= plain.height() - 3;
                     changedOnEdge += edge && plain.pixel(x, y) != framed.pixel(x, y) ? 1 : 0;
                     inkInside += !edge && plain.pixel(x, y) != plain.pixel(3, 3) ? 1 : 0;
                 }
