@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QTextDocument>
 #include <QThread>
 #include <QVariant>
@@ -324,13 +323,6 @@ void HoverLabel::paintEvent(QPaintEvent* event) {
         }
         style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), shown,
                               foregroundRole());
-    }
-    if (hasFocus()) {
-        QPainter painter(this);
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.backgroundColor = palette().color(QPalette::Window);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
     }
 }
 

@@ -43,9 +43,9 @@ class SentenceBox;
 
 // A label that answers a click and turns blue while the mouse is over it (the choices, the menu
 // items and the pane's text commands). Reached with Tab (once given a focus policy), Enter or the
-// space bar clicks it; every other key goes on to its window. While it has the keys a focus frame
-// shows round it. It draws its plain text itself: a QLabel that takes the focus lays its text out
-// through a text document, rebuilt on every change of the text (a choice's each step).
+// space bar clicks it; every other key goes on to its window (the focus mark of focus_marks.h
+// shows where the keys are). It draws its plain text itself: a QLabel that takes the focus lays its
+// text out through a text document, rebuilt on every change of the text (a choice's each step).
 class HoverLabel final : public QLabel {
     Q_OBJECT
   public:

@@ -35,6 +35,7 @@
 #include "ui/session/learning_window.h"
 #include "ui/shell/main_menu_window.h"
 #include "ui/shell/startup.h"
+#include "ui/widgets/focus_marks.h"
 
 using namespace dyd;
 using namespace dyd::ui;
@@ -315,6 +316,8 @@ class RunnerFocusTest : public QObject {
 
   private slots:
     void initTestCase() {
+        // The focus mark the program shows on controls that do not draw their own.
+        MarkFocusedControls(qApp);
         // The pointer off every window: with the X input focus lost, keys would otherwise go
         // to the window under it.
         if (ThroughX()) {
@@ -420,24 +423,23 @@ class RunnerFocusTest : public QObject {
         desk.Plan(kTranslationChoice, {10101, 10102, 10103, 10104});
         QVERIFY(desk.Start(kTranslationChoice));
         {
-            // The choice with the keys shows a frame round its text; the text is drawn as before.
+            // The choice with the keys draws its text as before, and the focus mark stands round
+            // it.
             auto* choice = Find<QLabel>(desk.runner, "L_Odp1");
             const QImage plain = choice->grab().toImage();
-            QVERIFY(TabTo(QStringLiteral("L_Odp1")));
-            const QImage framed = choice->grab().toImage();
-            QCOMPARE(framed.size(), plain.size());
-            int inkInside = 0;
-            int changedOnEdge = 0;
+            int ink = 0;
             for (int y = 0; y < plain.height(); ++y) {
                 for (int x = 0; x < plain.width(); ++x) {
-                    const bool edge =
-                        x < 3 || y < 3 || x >= plain.width() - 3 || y >= plain.height() - 3;
-                    changedOnEdge += edge && plain.pixel(x, y) != framed.pixel(x, y) ? 1 : 0;
-                    inkInside += !edge && plain.pixel(x, y) != plain.pixel(3, 3) ? 1 : 0;
+                    ink += plain.pixel(x, y) != plain.pixel(0, 0) ? 1 : 0;
                 }
             }
-            QVERIFY2(inkInside > 20, "the choice's text is drawn");
-            QVERIFY2(changedOnEdge > plain.width(), "a frame shows round the focused choice");
+            QVERIFY2(ink > 20, "the choice's text is drawn");
+            QVERIFY(TabTo(QStringLiteral("L_Odp1")));
+            QCOMPARE(choice->grab().toImage(), plain);
+            auto* mark = desk.runner->findChild<QWidget*>(QStringLiteral("focusMark"));
+            QVERIFY2(mark != nullptr && mark->isVisible(),
+                     "a frame shows round the focused choice");
+            QVERIFY(mark->geometry().contains(choice->geometry()));
         }
         for (const Row& row : rows) {
             const int correct = desk.state().correctChoice;
