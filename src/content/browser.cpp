@@ -12,7 +12,9 @@
 namespace dyd {
 namespace {
 
-std::string Polish(std::string_view bytes) { return ToUtf8(bytes, CodePage::Cp1250); }
+std::string Polish(std::string_view bytes) {
+    return ToUtf8(bytes, CodePage::Cp1250);
+}
 
 bool OtherAccepts(const Unit& unit, const RepetitionRecord& r, OtherFilter other) {
     switch (other) {
@@ -110,8 +112,8 @@ std::string GridCountText(int count, bool searched, std::string_view queryUtf8, 
 
 std::string UnitDescription(const CourseDatabase& db, const RepetitionStore& store, int n) {
     const Unit& unit = db.units.unit(n);
-    std::string text = Polish(unit.sentenceTranslation.empty() ? unit.nativeText
-                                                               : unit.sentenceTranslation);
+    std::string text =
+        Polish(unit.sentenceTranslation.empty() ? unit.nativeText : unit.sentenceTranslation);
     text += '\n';
     if (unit.partOfSpeech >= 1 && unit.partOfSpeech <= 6) {
         text += kPartLabels[unit.partOfSpeech - 1];
@@ -194,15 +196,34 @@ void PutComposedIntoSet(const UnitTable& units, const std::vector<int>& composed
 
 SaveAgainResult SaveComposedAgain(const AppPaths& paths, int language, const UnitTable& units,
                                   const std::vector<int>& composed, CurrentSet& set,
-                                  ExerciseHistory& history, double now) {
+                                  ExerciseHistory& history, double now,
+                                  const std::function<bool()>& confirmOverwrite) {
     SaveAgainResult result;
-    PutComposedIntoSet(units, composed, set);
-    const SaveSetResult saved = SaveSet(paths, language, set, set.name, set.setKey, SaveSetMode::Save);
-    if (saved.status != SaveSetStatus::Written) {
-        result.message = saved.message.empty() ? std::string(kSetNotSavedMessage) : saved.message;
+    const std::string_view key = TrimView(set.setKey);
+    if (!key.empty() && key.front() != '2') {
+        // A shipped set is never written back: it is saved as the learner's own set of the same
+        // name, group and level, as a save under a name would.
+        const std::int32_t group = key.size() >= 3 ? ParseInt(key.substr(1, 2)).value_or(0) : 0;
+        const int level = std::clamp<int>(LevelOfSetId(key, 1), 1, 4);
+        const SaveComposedResult saved =
+            SaveComposedAsSet(paths, language, units, composed, set.name, group, level,
+                              confirmOverwrite, history, now);
+        result.saved = saved.saved;
+        result.message = saved.message;
+        if (saved.saved) {
+            PutComposedIntoSet(units, composed, set);
+            set.setKey = SaveAsKey(group, level);
+        }
         return result;
     }
-    SyncUserSets(paths, language, now, history);
+    PutComposedIntoSet(units, composed, set);
+    const SaveSetAndSyncResult saved =
+        SaveSetAndSync(paths, language, set, set.name, set.setKey, SaveSetMode::Save, now, history);
+    if (saved.save.status != SaveSetStatus::Written) {
+        result.message =
+            saved.save.message.empty() ? std::string(kSetNotSavedMessage) : saved.save.message;
+        return result;
+    }
     result.saved = true;
     result.message = SetSavedText(set.name);
     return result;
@@ -236,31 +257,36 @@ DeleteResult DeleteOwnUnit(CourseDatabase& db, RepetitionStore& store, int n) {
 
 // ---- Closing ------------------------------------------------------------------------------------
 
-std::vector<std::string> SaveBrowserChanges(LearnerSession& session, const BrowserChanges& changes,
-                                            const Clock& clock) {
-    std::vector<std::string> messages;
+BrowserSaveResult SaveBrowserChanges(LearnerSession& session, const BrowserChanges& changes,
+                                     const Clock& clock) {
+    BrowserSaveResult result;
     if (changes.repetitions) {
-        const SaveRepetitionsResult saved =
-            SaveLiveRepetitions(session.paths, session.db.units, session.repetitions,
-                                session.settings, clock);
-        if (!saved.error.empty()) {
-            messages.push_back(saved.error);
+        const SaveRepetitionsResult saved = SaveLiveRepetitions(
+            session.paths, session.db.units, session.repetitions, session.settings, clock);
+        if (!saved.written) {
+            result.failures.push_back(saved.error);
+            result.unsaved.repetitions = true;
+        } else if (!saved.error.empty()) {
+            result.notes.push_back(saved.error);
         }
     }
     if (changes.userUnits) {
-        const std::string problem =
-            LearnerUnitsSaveProblem(SaveLearnerUnits(session.paths, session.db.units));
-        if (!problem.empty()) {
-            messages.push_back(problem);
+        const SaveLearnerUnitsResult saved = SaveLearnerUnits(session.paths, session.db);
+        const std::string problem = LearnerUnitsSaveProblem(saved);
+        if (!saved.written) {
+            result.failures.push_back(problem);
+            result.unsaved.userUnits = true;
+        } else if (!problem.empty()) {
+            result.notes.push_back(problem);
         }
     }
     if (session.db.commentsDirty) {
         std::string error;
         if (!SaveComments(session.paths, session.db, &error)) {
-            messages.push_back("Nie udało się zapisać komentarzy: " + error);
+            result.failures.push_back("Nie udało się zapisać komentarzy: " + error);
         }
     }
-    return messages;
+    return result;
 }
 
 }  // namespace dyd

@@ -7,6 +7,7 @@
 // the texts made for the window are UTF-8.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,11 +54,11 @@ struct BrowserFilter {
 // The items of the boxes, UTF-8, in order.
 inline constexpr std::string_view kAllGroupsItem = "Wszystkie";
 inline constexpr std::string_view kLevelItems[] = {"---", "1", "2", "3", "4"};
-inline constexpr std::string_view kPartItems[] = {"---",   "rzeczownik", "przymiotnik", "czasownik",
-                                                  "inne",  "zdanie",     "przysłówek"};
+inline constexpr std::string_view kPartItems[] = {"---",  "rzeczownik", "przymiotnik", "czasownik",
+                                                  "inne", "zdanie",     "przysłówek"};
 inline constexpr std::string_view kKindItems[] = {"---", "słówko", "zdanie", "tryb QA"};
 inline constexpr std::string_view kLearntItems[] = {"---", "tak", "nie"};
-inline constexpr std::string_view kOtherItems[] = {"---",         "własne",      "w koszu",
+inline constexpr std::string_view kOtherItems[] = {"---",        "własne",      "w koszu",
                                                    "nr powt >5", "nr powt >10", "interwał>10"};
 
 // Whether the unit with its repetition record passes every box.
@@ -115,15 +116,18 @@ ComposeResult AddToComposed(const UnitTable& units, std::span<const int> selecte
 // ---- Saving the composed units -----------------------------------------------------------------
 
 // Saves the composed units again under the current set's name and key (save mode), puts them
-// into the current set and lets the catalogue take the user sets again. The message to show:
-// the saved text or why nothing was saved.
+// into the current set and lets the catalogue take the user sets again. A set loaded from the
+// shipped sets is saved as a new set of the learner's under its name, group and level (a set of
+// the learner's with that name is overwritten only when confirmOverwrite says so), and its key
+// becomes that of the new set. The message to show: the saved text or why nothing was saved.
 struct SaveAgainResult {
     bool saved = false;
     std::string message;  // UTF-8
 };
 SaveAgainResult SaveComposedAgain(const AppPaths& paths, int language, const UnitTable& units,
                                   const std::vector<int>& composed, CurrentSet& set,
-                                  ExerciseHistory& history, double now);
+                                  ExerciseHistory& history, double now,
+                                  const std::function<bool()>& confirmOverwrite);
 
 // Puts the composed units into the set (count, unit numbers and ids); name and key stay.
 void PutComposedIntoSet(const UnitTable& units, const std::vector<int>& composed, CurrentSet& set);
@@ -146,10 +150,20 @@ struct BrowserChanges {
     bool userUnits = false;
 };
 
+struct BrowserSaveResult {
+    // Writes that failed, each with its file and reason (UTF-8): their change marks stay in
+    // unsaved (and the database's comments stay marked as changed).
+    std::vector<std::string> failures;
+    // Files that were written but with something the learner should know (UTF-8).
+    std::vector<std::string> notes;
+    BrowserChanges unsaved;
+
+    bool complete() const { return failures.empty(); }
+};
+
 // Writes what changed: the repetition file, the learner-units file, and the comments file when
-// the database marks its comments as changed. The messages for the learner (UTF-8), empty when
-// all was written.
-std::vector<std::string> SaveBrowserChanges(LearnerSession& session, const BrowserChanges& changes,
-                                            const Clock& clock);
+// the database marks its comments as changed.
+BrowserSaveResult SaveBrowserChanges(LearnerSession& session, const BrowserChanges& changes,
+                                     const Clock& clock);
 
 }  // namespace dyd

@@ -173,7 +173,8 @@ std::int32_t NewGroupId(const std::vector<Group>& groups) {
     return highest >= kLastLearnerGroup ? 0 : highest + 1;
 }
 
-AddGroupResult AddGroup(const AppPaths& paths, std::vector<Group>& groups, std::string_view name) {
+AddGroupResult AddGroup(const AppPaths& paths, CourseDatabase& db, std::string_view name) {
+    std::vector<Group>& groups = db.groups;
     AddGroupResult result;
     const std::string trimmed = Trim(name);
     if (trimmed.empty()) {
@@ -203,7 +204,7 @@ AddGroupResult AddGroup(const AppPaths& paths, std::vector<Group>& groups, std::
     group.name = trimmed;
     groups.push_back(group);
     std::string error;
-    if (!SaveGroups(paths, groups, &error)) {
+    if (!SaveGroups(paths, db, &error)) {
         groups.pop_back();
         return refuse(std::string(kGroupsNotSavedMessage) + error);
     }
@@ -277,6 +278,14 @@ UnitEditor::StoreResult UnitEditor::Store(const EditorFields& fields) {
     }
     UnitTable& units = db_.units;
     const bool adding = editedUnit_ <= 0;
+    if (db_.unreadLearnerUnits.failed() &&
+        (adding || units.unit(editedUnit_).recordingSource == 1)) {
+        // The unit could never be written, and a new one could take the id of a unit in the
+        // unread file.
+        result.messages.push_back(NotRewrittenText(db_.unreadLearnerUnits) + " " +
+                                  std::string(kLearnerUnitsLockedMessage));
+        return result;
+    }
     if (adding) {
         if (units.unitCount() >= kMaxUnits) {
             result.messages.emplace_back(kAddUnitNoRoomMessage);
@@ -296,7 +305,8 @@ UnitEditor::StoreResult UnitEditor::Store(const EditorFields& fields) {
     }
     StoreFields(fields, unit);
     // Sentences are found by the example search through their search copy.
-    unit.searchText = unit.unitKind == kSentenceUnit ? SearchTextOf(unit.foreignText) : std::string();
+    unit.searchText =
+        unit.unitKind == kSentenceUnit ? SearchTextOf(unit.foreignText) : std::string();
     if (unit.recordingSource == 1) {
         LearnerLineProblem problem = LearnerLineProblem::None;
         if (!FormatLearnerUnitLine(unit, &problem)) {
@@ -338,8 +348,23 @@ std::optional<std::uint64_t> FreeBytesOf(const std::string& folder) {
     return info.available;
 }
 
+bool PlainRecordingName(std::string_view name) {
+    if (name.empty() || name.front() == ' ' || name.back() == ' ' || name == "." || name == "..") {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == ' ' || c == '.' || c == '_' || c == '-' || c == '(' || c == ')';
+    });
+}
+
+std::string RecordingCopiedAsText(std::string_view name, std::string_view chosenName) {
+    return "Plik z nagraniem został skopiowany jako " + std::string(name) + ": nazwa \u201E" +
+           std::string(chosenName) + "\u201D zawiera znaki, których nie można zapisać w jednostce.";
+}
+
 AttachResult AttachRecordingFile(const AppPaths& paths, const std::string& source,
-                                 const AttachHooks& hooks) {
+                                 const AttachHooks& hooks, std::string_view unitName) {
     AttachResult result;
     const auto stop = [&result](AttachStatus status, std::string message) {
         result.status = status;
@@ -362,7 +387,9 @@ AttachResult AttachRecordingFile(const AppPaths& paths, const std::string& sourc
     if (hooks.playable && !hooks.playable(source)) {
         return stop(AttachStatus::Refused, std::string(kUnreadableSoundMessage));
     }
-    const std::string name = std::filesystem::path(source).filename().string();
+    const std::string chosen = std::filesystem::path(source).filename().string();
+    const bool plain = PlainRecordingName(chosen) || unitName.empty();
+    const std::string name = plain ? chosen : std::string(unitName);
     const std::string target = folder + name;
     std::error_code same;
     const bool itself = std::filesystem::equivalent(source, target, same);
@@ -370,19 +397,25 @@ AttachResult AttachRecordingFile(const AppPaths& paths, const std::string& sourc
         return stop(AttachStatus::Declined, {});
     }
     if (!itself) {
-        const std::optional<std::string> bytes = ReadFileBytes(source);
+        const FileRead bytes = ReadFileChecked(source);
         std::string error;
-        if (!bytes) {
+        if (!bytes.read()) {
             return stop(AttachStatus::Failed,
-                        std::string(kCopyFailedMessage) + SystemErrorText(ENOENT));
+                        std::string(kCopyFailedMessage) +
+                            (bytes.failed() ? bytes.error : SystemReadErrorText(ENOENT)));
         }
-        if (!WriteFileAtomically(target, *bytes, &error)) {
+        if (!WriteFileAtomically(target, bytes.bytes, &error)) {
             return stop(AttachStatus::Failed, std::string(kCopyFailedMessage) + error);
         }
     }
     result.status = AttachStatus::Attached;
     result.name = name;
-    result.message = kRecordingCopiedMessage;
+    if (plain) {
+        result.message = kRecordingCopiedMessage;
+    } else {
+        result.chosenName = chosen;
+        result.message = RecordingCopiedAsText(name, chosen);
+    }
     return result;
 }
 
@@ -444,12 +477,13 @@ SaveComposedResult SaveComposedAsSet(const AppPaths& paths, int language, const 
         }
         mode = SaveSetMode::Overwrite;
     }
-    const SaveSetResult saved = SaveSet(paths, language, set, trimmed, key, mode);
-    if (saved.status != SaveSetStatus::Written) {
-        result.message = saved.message.empty() ? std::string(kSetNotSavedMessage) : saved.message;
+    const SaveSetAndSyncResult saved =
+        SaveSetAndSync(paths, language, set, trimmed, key, mode, now, history);
+    if (saved.save.status != SaveSetStatus::Written) {
+        result.message =
+            saved.save.message.empty() ? std::string(kSetNotSavedMessage) : saved.save.message;
         return result;
     }
-    SyncUserSets(paths, language, now, history);
     result.saved = true;
     result.message = SetSavedText(trimmed);
     return result;

@@ -28,8 +28,9 @@ namespace dyd {
 enum class EditorField { Foreign, Native, Synonyms, Plural, Hint, Comment, ExtraTranslation };
 inline constexpr int kEditorFieldCount = 7;
 
-inline constexpr int kShortFieldLength = 100;  // E_Ang, E_Pol, E_Synonimy, E_Komentarz, E_Podpowiedz
-inline constexpr int kLongFieldLength = 200;   // E_L_Mnoga, E_Tlumaczenie_2
+inline constexpr int kShortFieldLength =
+    100;                                      // E_Ang, E_Pol, E_Synonimy, E_Komentarz, E_Podpowiedz
+inline constexpr int kLongFieldLength = 200;  // E_L_Mnoga, E_Tlumaczenie_2
 int FieldLength(EditorField field);
 
 // The kinds of CB_Typ_Cw and the part-of-speech list of CB_Rodzaj, in list order.
@@ -64,9 +65,7 @@ struct EditorFields {
     std::string recording;  // the name shown in L_Wav_Ang
 
     std::string& operator[](EditorField f) { return text[static_cast<std::size_t>(f)]; }
-    const std::string& operator[](EditorField f) const {
-        return text[static_cast<std::size_t>(f)];
-    }
+    const std::string& operator[](EditorField f) const { return text[static_cast<std::size_t>(f)]; }
 };
 
 // The fields of a unit as the editor shows them.
@@ -121,10 +120,10 @@ struct AddGroupResult {
     std::int32_t groupId = 0;
     std::string message;  // when not added
 };
-// Adds a group named name (Windows-1250, trimmed) and writes the group file. Nothing changes
-// when the name is empty, taken or holds "=", when the table is full, when no id is left, or
-// when the file cannot be written.
-AddGroupResult AddGroup(const AppPaths& paths, std::vector<Group>& groups, std::string_view name);
+// Adds a group named name (Windows-1250, trimmed) to the database's groups and writes the group
+// file. Nothing changes when the name is empty, taken or holds "=", when the table is full, when
+// no id is left, or when the file cannot be written (or could not be read at loading).
+AddGroupResult AddGroup(const AppPaths& paths, CourseDatabase& db, std::string_view name);
 
 // ---- The editor ---------------------------------------------------------------------------------
 
@@ -192,9 +191,7 @@ inline constexpr std::string_view kUnreadableSoundMessage =
     "Tego pliku nie można odtworzyć jako nagrania (to nie jest poprawny plik WAV).";
 // + the reason.
 inline constexpr std::string_view kCopyFailedMessage =
-    "Nie udało się skopiować nagrania, jednostka zostaje bez nagrania: ";
-inline constexpr std::string_view kNoRecordingMessage =
-    "Nie udało się zapisać nagrania, jednostka zostaje bez nagrania.";
+    "Nie udało się skopiować nagrania, jednostka zachowuje dotychczasowe nagranie: ";
 inline constexpr std::uint64_t kMinFreeBytes = 1000000;
 // "Za mało wolnego miejsca na dysku twardym (" + the first three characters of programDir + ")."
 std::string LowSpaceMessage(std::string_view programDir);
@@ -202,9 +199,16 @@ std::string LowSpaceMessage(std::string_view programDir);
 enum class AttachStatus { Attached, Refused, Declined, Failed };
 struct AttachResult {
     AttachStatus status = AttachStatus::Refused;
-    std::string name;     // the attached file's name
-    std::string message;  // to show (UTF-8): the copy's success or why nothing was attached
+    std::string name;        // the attached file's name, as the unit refers to it
+    std::string chosenName;  // the chosen file's own name (UTF-8), when the copy got another
+    std::string message;     // to show (UTF-8): the copy's success or why nothing was attached
 };
+
+// Whether a file name can stand as a learner unit's recording as it is: the unit holds it in the
+// course's code page and the file system in UTF-8, so only names of ASCII letters, digits and
+// " ._-()" that are the same in both qualify; "=" would break the unit's line in the
+// learner-units file, and blanks at its ends would be trimmed away.
+bool PlainRecordingName(std::string_view name);
 
 struct AttachHooks {
     // Free bytes on the drive of a folder; nothing when unknown.
@@ -215,9 +219,13 @@ struct AttachHooks {
     std::function<bool()> confirmReplace;
 };
 
-// Copies a chosen WAV file into the database's recording folder under its own name.
+// Copies a chosen WAV file into the database's recording folder under its own name, or, when
+// that name is not plain (PlainRecordingName), under unitName (the unit's id + ".wav").
 AttachResult AttachRecordingFile(const AppPaths& paths, const std::string& source,
-                                 const AttachHooks& hooks);
+                                 const AttachHooks& hooks, std::string_view unitName);
+
+// "Plik z nagraniem został skopiowany jako <name>" and why (UTF-8).
+std::string RecordingCopiedAsText(std::string_view name, std::string_view chosenName);
 
 // Free bytes of the file system of a folder.
 std::optional<std::uint64_t> FreeBytesOf(const std::string& folder);

@@ -630,12 +630,20 @@ class FileBytes {
     bool Read(const std::string& path) {
         exists_ = false;
         size_ = 0;
+        error_ = 0;
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
+            error_ = errno == ENOENT || errno == ENOTDIR ? 0 : errno;
             return false;
         }
         struct stat st {};
         if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            error_ = S_ISDIR(st.st_mode) ? EISDIR : errno;
+            ::close(fd);
+            return false;
+        }
+        if (const int fault = ReadFaultFor(path); fault != 0) {
+            error_ = fault;
             ::close(fd);
             return false;
         }
@@ -652,6 +660,7 @@ class FileBytes {
                 continue;
             }
             if (n < 0) {
+                error_ = errno;
                 ::close(fd);
                 size_ = 0;
                 return false;
@@ -666,11 +675,15 @@ class FileBytes {
         return true;
     }
 
+    // Why the last Read failed for a file that is there; 0 when it was read or is missing.
+    int error() const { return error_; }
+
   private:
     std::unique_ptr<char[]> data_;
     std::size_t size_ = 0;
     std::size_t room_ = 0;
     bool exists_ = false;
+    int error_ = 0;
 };
 
 struct BaseFile {
@@ -1241,6 +1254,7 @@ void LoadDatabase(const AppPaths& paths, CourseDatabase& db, LoadLog& log, LoadT
     }
     addBase("b_sb_50s.txt", true, false);
     addBase("b_sb_50ss.txt", false, false);
+    const auto learnerUnitsIndex = static_cast<std::ptrdiff_t>(files.bases.size());
     addBase(kLearnerUnitsFile, false, false);
     files.wordFiles = static_cast<int>(files.bases.size());
     if (!language.sentences.empty()) {
@@ -1301,6 +1315,23 @@ void LoadDatabase(const AppPaths& paths, CourseDatabase& db, LoadLog& log, LoadT
             ListFiles(files, log);
         }
         LoadOnOneThread(files, db, log);
+    }
+
+    // Files that are there but could not be read are said at the login; the learner-units file
+    // is then never written from the table, which lacks its units.
+    db.unreadLearnerUnits = {};
+    for (const BaseFile& base : files.bases) {
+        if (base.bytes.error() != 0) {
+            log.unreadable.push_back({base.file, SystemReadErrorText(base.bytes.error())});
+            if (base.file == files.bases[static_cast<std::size_t>(learnerUnitsIndex)].file) {
+                db.unreadLearnerUnits = log.unreadable.back();
+            }
+        }
+    }
+    for (const RelationFile& file : files.relations) {
+        if (file.bytes.error() != 0) {
+            log.unreadable.push_back({file.file, SystemReadErrorText(file.bytes.error())});
+        }
     }
 
     if (db.units.wordUnitCount > 1) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/codepage.h"
+#include "core/files.h"
 #include "core/paths.h"
 #include "core/unit_table.h"
 
@@ -81,6 +82,8 @@ struct LoadLog {
     std::vector<UnitOrigin> relationOrigins;  // per relation
     bool unitCapacityReached = false;
     bool relationCapacityReached = false;
+    // Files of the course that are there but could not be read, each said once at the login.
+    std::vector<ReadFailure> unreadable;
 };
 
 void AddLoadProblem(LoadLog* log, std::string_view file, int line, Severity severity,
@@ -101,6 +104,14 @@ struct CourseDatabase {
     // not be read, say), as read. They are written back after the others, so that a comment
     // comes back with its unit instead of vanishing at the next save.
     std::vector<std::string> keptCommentLines;
+    // Files that are there but could not be read when the database was loaded. While one is set,
+    // the tables lack what the file holds, so nothing rewrites that file from them: saving is
+    // refused with the reason, and no new learner unit is made (it could take the id of a unit
+    // of the unread file).
+    ReadFailure unreadLearnerUnits;
+    ReadFailure unreadGroups;
+    ReadFailure unreadComments;
+    ReadFailure unreadCorrections;
 };
 
 // The parameters from the bytes of dyda_s.txt; problems with numbers are added to log.

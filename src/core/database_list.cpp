@@ -1,10 +1,14 @@
 #include "core/database_list.h"
 
 #include <dirent.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 #include "core/files.h"
 #include "core/text.h"
@@ -93,6 +97,63 @@ std::string_view CodeCheckMessage(CodeCheck check) {
     return "Kod bazy może składa się tylko z liter i cyfr.";
 }
 
+namespace {
+
+constexpr std::string_view kMakingPrefix = ".nowa-baza-";
+
+// A folder of db/ that holds no database: no parameters file (what a creation that died after
+// making the folder leaves), or one that cannot even be listed. Such a folder is not listed, and
+// its code is free again.
+bool LeftoverFolder(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return errno == EACCES || errno == EPERM;
+    }
+    bool parameters = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (EqualsIgnoreCaseAZ(entry->d_name, kParametersFile)) {
+            parameters = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return !parameters;
+}
+
+bool EmptyFolder(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return false;
+    }
+    bool empty = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            empty = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return empty;
+}
+
+// The folder of db/ whose name equals code, letter case aside; empty when there is none.
+std::string FolderOfCode(const std::string& db, std::string_view code) {
+    for (const std::string& name : FolderNames(db)) {
+        if (EqualsIgnoreCaseAZ(name, code)) {
+            return name;
+        }
+    }
+    return {};
+}
+
+void RemoveTree(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+}  // namespace
+
 CodeCheck CheckNewDatabase(std::string_view programDir, std::string_view title,
                            std::string_view code) {
     if (TrimView(title).empty()) {
@@ -104,10 +165,9 @@ CodeCheck CheckNewDatabase(std::string_view programDir, std::string_view title,
         return CodeCheck::BadLength;
     }
     const std::string db = ResolvePath(programDir, "db/");
-    for (const std::string& name : FolderNames(db)) {
-        if (EqualsIgnoreCaseAZ(name, trimmed)) {
-            return CodeCheck::Exists;
-        }
+    if (const std::string taken = FolderOfCode(db, trimmed);
+        !taken.empty() && !LeftoverFolder(db + taken)) {
+        return CodeCheck::Exists;
     }
     if (trimmed.find(' ') != std::string_view::npos) {
         return CodeCheck::HasBlank;
@@ -139,8 +199,8 @@ DatabaseParameters NewDatabaseParameters() {
 }
 
 CreateResult CreateDatabase(std::string_view programDir, std::string_view code,
-                            const DatabaseParameters& params, CodeCheck* check,
-                            std::string* error) {
+                            const DatabaseParameters& params, CodeCheck* check, std::string* error,
+                            std::string* notice) {
     const CodeCheck checked = CheckNewDatabase(programDir, params.title, code);
     if (check != nullptr) {
         *check = checked;
@@ -148,17 +208,75 @@ CreateResult CreateDatabase(std::string_view programDir, std::string_view code,
     if (checked != CodeCheck::Ok) {
         return CreateResult::Refused;
     }
-    if (!CreateDatabaseFolder(programDir, code)) {
+    const std::string trimmed(TrimView(code));
+    const std::string db = ResolvePath(programDir, "db/");
+    if (!DirectoryExists(db) && ::mkdir(db.c_str(), 0777) != 0) {
         return CreateResult::FolderFailed;
     }
-    AppPaths paths;
-    paths.programDir = std::string(programDir);
-    paths.databaseCode = std::string(TrimView(code));
-    if (!SaveDatabaseParameters(paths, params, error)) {
-        ::rmdir(ResolvePath(programDir, "db/" + paths.databaseCode).c_str());
+    // What a creation that died half-way left: its folder in the making, and a folder of the
+    // code without a database in it, which is said and taken out of the way.
+    for (const std::string& name : FolderNames(db)) {
+        if (name.rfind(kMakingPrefix, 0) == 0) {
+            RemoveTree(db + name);
+        }
+    }
+    if (const std::string leftover = FolderOfCode(db, trimmed); !leftover.empty()) {
+        const std::string path = db + leftover;
+        if (EmptyFolder(path)) {
+            if (::rmdir(path.c_str()) != 0) {
+                return CreateResult::FolderFailed;
+            }
+            if (notice != nullptr) {
+                *notice = LeftoverRemovedText(path);
+            }
+        } else {
+            std::string aside;
+            for (int n = 1; n < 1000 && aside.empty(); ++n) {
+                const std::string candidate =
+                    path + ".pozostałość" + (n > 1 ? "-" + std::to_string(n) : std::string());
+                struct stat st {};
+                if (::lstat(candidate.c_str(), &st) != 0) {
+                    aside = candidate;
+                }
+            }
+            if (aside.empty() || ::rename(path.c_str(), aside.c_str()) != 0) {
+                return CreateResult::FolderFailed;
+            }
+            if (notice != nullptr) {
+                *notice = LeftoverMovedText(path, aside);
+            }
+        }
+    }
+    // The database is made whole in a folder of its own and only then takes its name, so that
+    // a creation that dies half-way never leaves a folder that holds the code.
+    std::string making = db + std::string(kMakingPrefix) + "XXXXXX";
+    if (::mkdtemp(making.data()) == nullptr) {
+        return CreateResult::FolderFailed;
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(making.c_str(), 0777 & ~mask);
+    if (!WriteFileAtomically(making + "/" + std::string(kParametersFile),
+                             FormatDatabaseParameters(params, trimmed), error)) {
+        RemoveTree(making);
         return CreateResult::WriteFailed;
     }
+    if (::rename(making.c_str(), (db + trimmed).c_str()) != 0) {
+        RemoveTree(making);
+        return CreateResult::FolderFailed;
+    }
     return CreateResult::Created;
+}
+
+std::string LeftoverRemovedText(std::string_view folder) {
+    return "Folder " + std::string(folder) +
+           " był pusty (pozostałość po przerwanym tworzeniu bazy) i został usunięty.";
+}
+
+std::string LeftoverMovedText(std::string_view folder, std::string_view aside) {
+    return "Folder " + std::string(folder) +
+           " nie zawierał bazy (brak pliku parametrów), więc przeniesiono go do " +
+           std::string(aside) + ".";
 }
 
 }  // namespace dyd

@@ -41,7 +41,8 @@ enum class CodeCheck {
 std::string_view CodeCheckMessage(CodeCheck check);
 
 // The checks of a new database's title and code (both as typed, UTF-8), in the order the
-// window makes them. The code is trimmed; its length counts characters.
+// window makes them. The code is trimmed; its length counts characters. A folder of the code
+// that holds no dyda_s.txt (or cannot be listed) does not count as an existing database.
 CodeCheck CheckNewDatabase(std::string_view programDir, std::string_view title,
                            std::string_view code);
 
@@ -55,10 +56,17 @@ DatabaseParameters NewDatabaseParameters();
 
 enum class CreateResult { Created, Refused, FolderFailed, WriteFailed };
 
-// Creates a learner-made database: checks title and code, creates the folder and writes its
-// dyda_s.txt. Nothing is left behind when a step fails. On Refused, check says why.
+// Creates a learner-made database: checks title and code, and makes its folder with its
+// dyda_s.txt under a name of its own before it takes the code's name, so that nothing is left
+// behind when a step fails or the program dies. A folder of the code that holds no database (a
+// creation that died before) does not block the code: an empty one is removed, any other moved
+// aside, and notice says which. On Refused, check says why.
 CreateResult CreateDatabase(std::string_view programDir, std::string_view code,
                             const DatabaseParameters& params, CodeCheck* check = nullptr,
-                            std::string* error = nullptr);
+                            std::string* error = nullptr, std::string* notice = nullptr);
+
+// What the learner is told of a leftover folder of the code (UTF-8).
+std::string LeftoverRemovedText(std::string_view folder);
+std::string LeftoverMovedText(std::string_view folder, std::string_view aside);
 
 }  // namespace dyd

@@ -326,20 +326,38 @@ std::string RewriteUserSets(std::string_view fileBytes, bool fileExists, const C
     return out;
 }
 
+std::string UserSetsAfterSave(const AppPaths& paths, int language, const CurrentSet& set,
+                              std::string_view name, std::string_view key, SaveSetMode mode,
+                              SaveSetResult& result) {
+    const std::string path = UserSetFilePath(paths, language);
+    const FileRead before = ReadFileChecked(path);
+    if (before.failed()) {
+        // Rewriting it from nothing would drop every set it holds.
+        result = {};
+        result.status = SaveSetStatus::Unreadable;
+        result.message =
+            UnreadableFileText(path, before.error) + std::string(kSetsFileUnreadableAdvice);
+        return {};
+    }
+    return RewriteUserSets(before.bytes, before.read(), set, name, key, mode, result);
+}
+
+void WriteUserSets(const AppPaths& paths, int language, std::string_view content,
+                   SaveSetResult& result) {
+    const std::string path = UserSetFilePath(paths, language);
+    std::string error;
+    if (!WriteFileAtomically(path, content, &error)) {
+        result.status = SaveSetStatus::WriteFailed;
+        result.message = std::string(kSetNotWrittenMessage) + error;  // the path and the reason
+    }
+}
+
 SaveSetResult SaveSet(const AppPaths& paths, int language, const CurrentSet& set,
                       std::string_view name, std::string_view key, SaveSetMode mode) {
-    const std::string path = UserSetFilePath(paths, language);
-    bool exists = false;
-    const std::string before = ReadOptionalFile(path, &exists);
     SaveSetResult result;
-    const std::string after = RewriteUserSets(before, exists, set, name, key, mode, result);
-    if (result.status != SaveSetStatus::Written) {
-        return result;
-    }
-    std::string error;
-    if (!WriteFileAtomically(path, after, &error)) {
-        result.status = SaveSetStatus::WriteFailed;
-        result.message = std::string(kSetNotWrittenMessage) + path;
+    const std::string after = UserSetsAfterSave(paths, language, set, name, key, mode, result);
+    if (result.status == SaveSetStatus::Written) {
+        WriteUserSets(paths, language, after, result);
     }
     return result;
 }

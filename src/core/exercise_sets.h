@@ -79,12 +79,14 @@ enum class SaveSetMode { Save, Overwrite, Delete };
 
 enum class SaveSetStatus {
     Written,
-    Unchanged,    // overwrite or delete without a user set file: nothing to do
-    EmptySet,     // kEmptySetMessage; the file is as it was
-    BadName,      // kBadSetNameMessage
-    BadCode,      // a code does not fit five digits: kBadSetCodeMessage
-    TooManySets,  // kTooManySetsMessage
-    WriteFailed,  // kSetNotWrittenMessage + path; the file is as it was
+    Unchanged,      // overwrite or delete without a user set file: nothing to do
+    EmptySet,       // kEmptySetMessage; the file is as it was
+    BadName,        // kBadSetNameMessage
+    BadCode,        // a code does not fit five digits: kBadSetCodeMessage
+    TooManySets,    // kTooManySetsMessage
+    WriteFailed,    // kSetNotWrittenMessage + path and reason; the file is as it was
+    Unreadable,     // the user set file exists but cannot be read: it is not rewritten
+    CatalogueFull,  // the exercise history has no room for the set's entry: nothing written
 };
 
 struct SaveSetResult {
@@ -100,6 +102,10 @@ inline constexpr std::string_view kBadSetCodeMessage =
 inline constexpr std::string_view kTooManySetsMessage =
     "Nie można zapisać ćwiczenia: osiągnięto limit 3000 ćwiczeń użytkownika.";
 inline constexpr std::string_view kSetNotWrittenMessage = "Nie zapisałem pliku: ";
+// After UnreadableFileText of the user set file.
+inline constexpr std::string_view kSetsFileUnreadableAdvice =
+    " Ćwiczenie nie zostało zapisane, aby nie utracić ćwiczeń zapisanych w tym pliku. Sprawdź "
+    "uprawnienia pliku i spróbuj ponownie.";
 
 // The name a set line gets when it is saved again under its own identifier (Windows-1250 bytes,
 // as the file holds them): "Ćwiczenie usera [" + name + "]".
@@ -114,6 +120,15 @@ std::int64_t SetSerial(std::string_view identifier);
 std::string RewriteUserSets(std::string_view fileBytes, bool fileExists, const CurrentSet& set,
                             std::string_view name, std::string_view key, SaveSetMode mode,
                             SaveSetResult& result);
+
+// The new content of the user set file for SaveSet, read and rewritten but not yet written;
+// result.status says whether it is to be written (Written) or why not.
+std::string UserSetsAfterSave(const AppPaths& paths, int language, const CurrentSet& set,
+                              std::string_view name, std::string_view key, SaveSetMode mode,
+                              SaveSetResult& result);
+// Replaces the user set file by content; on failure result says so.
+void WriteUserSets(const AppPaths& paths, int language, std::string_view content,
+                   SaveSetResult& result);
 
 // Writes the codes and count of set to the user set file: Save puts the set under key (its own
 // line when a line has that identifier, otherwise the line of the same name or a new line, with

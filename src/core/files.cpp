@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "core/clock.h"
 #include "core/file_stamps.h"
@@ -18,21 +19,60 @@
 
 namespace dyd {
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
+namespace {
+
+std::mutex gReadFaultMutex;
+std::function<int(const std::string&)> gReadFault;
+std::atomic<bool> gReadFaultSet{false};
+
+}  // namespace
+
+void SetReadFaultForTesting(std::function<int(const std::string& path)> fault) {
+    const std::lock_guard<std::mutex> lock(gReadFaultMutex);
+    gReadFaultSet = static_cast<bool>(fault);
+    gReadFault = std::move(fault);
+}
+
+int ReadFaultFor(const std::string& path) {
+    if (!gReadFaultSet.load(std::memory_order_relaxed)) {
+        return 0;
+    }
+    const std::lock_guard<std::mutex> lock(gReadFaultMutex);
+    return gReadFault ? gReadFault(path) : 0;
+}
+
+FileRead ReadFileChecked(const std::string& path) {
     NoteFileLookedAt(path);
+    FileRead result;
+    const auto fail = [&result](int code) {
+        result.status = FileRead::Status::Failed;
+        result.error = SystemReadErrorText(code);
+        result.bytes.clear();
+        return std::move(result);
+    };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return std::nullopt;
+        const int code = errno;
+        if (code == ENOENT || code == ENOTDIR) {
+            return result;
+        }
+        return fail(code);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int code = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
-        return std::nullopt;
+        return fail(code);
+    }
+    if (const int fault = ReadFaultFor(path); fault != 0) {
+        ::close(fd);
+        return fail(fault);
     }
     // Read straight into a string of the file's size. Its end is found by a read into a small
     // buffer, so that the string is neither grown nor copied; a file that grows meanwhile is
     // read to its end.
-    std::string bytes(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0, '\0');
+    std::string& bytes = result.bytes;
+    bytes.assign(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0, '\0');
     std::size_t used = 0;
     for (;;) {
         char probe[4096];
@@ -44,8 +84,9 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
             if (errno == EINTR) {
                 continue;
             }
+            const int code = errno;
             ::close(fd);
-            return std::nullopt;
+            return fail(code);
         }
         if (n == 0) {
             break;
@@ -57,7 +98,33 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     }
     ::close(fd);
     bytes.resize(used);
-    return bytes;
+    result.status = FileRead::Status::Read;
+    return result;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+    FileRead read = ReadFileChecked(path);
+    if (!read.read()) {
+        return std::nullopt;
+    }
+    return std::move(read.bytes);
+}
+
+std::string UnreadableFileText(std::string_view file, std::string_view reason) {
+    return "Nie można odczytać pliku " + std::string(file) + " (" + std::string(reason) + ").";
+}
+
+std::string ReadFailure::Text() const {
+    return UnreadableFileText(file, reason);
+}
+
+ReadFailure FailureOf(const std::string& path, const FileRead& read) {
+    ReadFailure failure;
+    if (read.failed()) {
+        failure.file = path;
+        failure.reason = read.error;
+    }
+    return failure;
 }
 
 bool FileExists(const std::string& path) {
@@ -87,6 +154,25 @@ std::string SystemErrorText(int code) {
         case ENOENT:
         case ENOTDIR:
             cause = "folder nie istnieje";
+            break;
+        default:
+            cause = "błąd systemu";
+    }
+    return std::string(cause) + " (" + std::strerror(code) + ")";
+}
+
+std::string SystemReadErrorText(int code) {
+    std::string_view cause;
+    switch (code) {
+        case EACCES:
+        case EPERM:
+            cause = "brak uprawnień do odczytu";
+            break;
+        case EISDIR:
+            cause = "w miejscu pliku jest folder";
+            break;
+        case EIO:
+            cause = "błąd odczytu dysku";
             break;
         default:
             cause = "błąd systemu";
@@ -131,7 +217,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, std:
         return Fail(error, path, errno);
     }
     // Keep the permissions of the file being replaced; a new file, or one that replaces a link
-    // to an installed file, gets the usual ones.
+    // to an installed file, gets the usual ones, but never more than its folder grants: a file
+    // in a folder that only its owner may enter (a learner's data) is his alone as well.
     struct stat old {};
     mode_t mode = 0644;
     if (::lstat(path.c_str(), &old) == 0 && !S_ISLNK(old.st_mode)) {
@@ -140,6 +227,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view content, std:
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
+        struct stat parent {};
+        if (::stat(folder.c_str(), &parent) == 0 && (parent.st_mode & 077) == 0) {
+            mode &= 0600;
+        }
     }
     ::fchmod(fd, mode);
 

@@ -119,6 +119,12 @@ std::string ReadOptionalFile(const std::string& path) {
 // bytes as they are.
 void SaveWorkingFile(const AppPaths& paths, const ExerciseHistory& history,
                      HistorySaveResult& result, const std::string* stored = nullptr) {
+    if (history.unreadable) {
+        // What is in memory lacks what the file holds.
+        SaveHistoryFile(paths, history, &result.error);
+        result.saved = false;
+        return;
+    }
     const std::string path = HistoryFilePath(paths);
     const std::string content = FormatHistory(history);
     std::optional<std::string> read;
@@ -226,22 +232,35 @@ HistoryLoadResult LoadHistory(const AppPaths& paths, ExerciseHistory& history) {
 HistoryReading ReadHistory(const AppPaths& paths) {
     HistoryReading read;
     const std::string path = HistoryFilePath(paths);
-    if (!FileExists(path)) {
+    FileRead file = ReadFileChecked(path);
+    if (file.failed()) {
+        read.load.state = HistoryFileState::Unreadable;
+        read.load.error = std::move(file.error);
+        read.history.unreadable = true;
         return read;
     }
-    std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes) {
-        read.load.state = HistoryFileState::Unreadable;
+    if (!file.read()) {
         return read;
     }
     read.load.state = HistoryFileState::Loaded;
-    read.history = ParseHistory(*bytes, &read.load.report);
-    read.bytes = std::move(*bytes);
+    read.history = ParseHistory(file.bytes, &read.load.report);
+    read.bytes = std::move(file.bytes);
     return read;
 }
 
 bool SaveHistory(const std::string& path, const ExerciseHistory& history, std::string* error) {
     return WriteFileAtomically(path, FormatHistory(history), error);
+}
+
+bool SaveHistoryFile(const AppPaths& paths, const ExerciseHistory& history, std::string* error) {
+    if (history.unreadable) {
+        if (error != nullptr) {
+            *error = "nie nadpisuję pliku " + HistoryFilePath(paths) +
+                     ", którego nie udało się odczytać przy logowaniu";
+        }
+        return false;
+    }
+    return SaveHistory(HistoryFilePath(paths), history, error);
 }
 
 std::uint8_t LevelOfSetId(std::string_view id, std::uint8_t whenShort) {
@@ -329,7 +348,16 @@ namespace {
 SyncUserSetsResult SyncUserSetsWith(const AppPaths& paths, int language, double now,
                                     ExerciseHistory& history, const std::string* stored) {
     const std::string file = UserSetFilePath(paths, language);
-    SyncUserSetsResult result = MergeUserSets(ReadOptionalFile(file), now, history);
+    const FileRead sets = ReadFileChecked(file);
+    if (sets.failed()) {
+        // Merging nothing would take every set of the file for deleted and drop its results.
+        SyncUserSetsResult result;
+        result.setsUnreadable = true;
+        result.message = UnreadableFileText(file, sets.error) + std::string(kSetsUnreadableAdvice);
+        SaveWorkingFile(paths, history, result, stored);
+        return result;
+    }
+    SyncUserSetsResult result = MergeUserSets(sets.bytes, now, history);
     if (result.damagedLines > 0) {
         AppendMessage(result.message, "Pominięto uszkodzone wiersze pliku zestawów " + file + ": " +
                                           std::to_string(result.damagedLines) +
@@ -340,6 +368,28 @@ SyncUserSetsResult SyncUserSetsWith(const AppPaths& paths, int language, double 
 }
 
 }  // namespace
+
+SaveSetAndSyncResult SaveSetAndSync(const AppPaths& paths, int language, const CurrentSet& set,
+                                    std::string_view name, std::string_view key, SaveSetMode mode,
+                                    double now, ExerciseHistory& history) {
+    SaveSetAndSyncResult result;
+    const std::string after = UserSetsAfterSave(paths, language, set, name, key, mode, result.save);
+    if (result.save.status != SaveSetStatus::Written) {
+        return result;
+    }
+    // The merge the sync will make, tried on a copy first.
+    ExerciseHistory trial = history;
+    if (MergeUserSets(after, now, trial).refused > 0) {
+        result.save.status = SaveSetStatus::CatalogueFull;
+        result.save.message = kCatalogueFullForSetMessage;
+        return result;
+    }
+    WriteUserSets(paths, language, after, result.save);
+    if (result.save.status == SaveSetStatus::Written) {
+        result.sync = SyncUserSets(paths, language, now, history);
+    }
+    return result;
+}
 
 BuildCatalogueResult CatalogueFromShippedSets(std::string_view shippedSetFileBytes, double now,
                                               ExerciseHistory& history) {
@@ -397,7 +447,10 @@ LoginHistoryResult OpenHistoryAtLogin(const AppPaths& paths, int language, doubl
                        GoodHistoryCopyDate(paths).has_value());
     if (result.load.state == HistoryFileState::Unreadable) {
         // Saving now would replace the learner's results with an empty store.
-        result.message = std::string(kHistoryUnreadableMessage) + HistoryFilePath(paths);
+        result.message = std::string(kHistoryUnreadableMessage) + HistoryFilePath(paths) + " (" +
+                         result.load.error +
+                         "). Wyniki ćwiczeń z tej sesji nie zostaną w nim "
+                         "zapisane.";
         return result;
     }
     if (result.load.report.overflowRecords > 0) {
@@ -413,7 +466,8 @@ LoginHistoryResult OpenHistoryAtLogin(const AppPaths& paths, int language, doubl
     }
     std::string message = std::move(result.message);
     // The file holds the bytes read unless the empty store was just saved over it.
-    const bool storedKnown = result.load.state == HistoryFileState::Loaded && !result.profileCreated;
+    const bool storedKnown =
+        result.load.state == HistoryFileState::Loaded && !result.profileCreated;
     SyncUserSetsResult sync =
         SyncUserSetsWith(paths, language, now, history, storedKnown ? &read->bytes : nullptr);
     AppendMessage(message, sync.message);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/exercise_sets.h"
 #include "core/paths.h"
 
 namespace dyd {
@@ -56,6 +57,9 @@ struct ExerciseHistory {
     // The working file was found damaged at login: its copy is then what remains of the
     // learner's results and is not written over until the copy is restored.
     bool damaged = false;
+    // The working file exists but could not be read: the records above lack what it holds, so
+    // it is never written from them (until a copy is restored).
+    bool unreadable = false;
     int count() const { return static_cast<int>(records.size()); }
 };
 
@@ -72,6 +76,10 @@ inline constexpr std::string_view kHistoryDamagedMessage =
     "Plik historii ćwiczeń jest uszkodzony: ";
 inline constexpr std::string_view kHistoryUnreadableMessage =
     "Nie mogę odczytać historii ćwiczeń: ";
+// After UnreadableFileText of the user set file.
+inline constexpr std::string_view kSetsUnreadableAdvice =
+    " Ćwiczenia użytkownika zapisane w tym pliku nie są teraz dostępne, ale ich wyniki "
+    "zostają zachowane.";
 
 // "Zbudowano cw_info, jest " + count + " cwiczen."
 std::string CatalogueBuiltText(int count);
@@ -112,6 +120,7 @@ enum class HistoryFileState { Missing, Loaded, Unreadable };
 struct HistoryLoadResult {
     HistoryFileState state = HistoryFileState::Missing;
     HistoryParseReport report;
+    std::string error;  // Unreadable: the system's reason
 };
 
 // Reads the working file into history (empty when the file is missing or unreadable).
@@ -129,6 +138,11 @@ HistoryReading ReadHistory(const AppPaths& paths);
 // Writes the records to path, atomically.
 bool SaveHistory(const std::string& path, const ExerciseHistory& history,
                  std::string* error = nullptr);
+
+// Writes the records to the working file, unless it could not be read at the login (then false,
+// and error says so).
+bool SaveHistoryFile(const AppPaths& paths, const ExerciseHistory& history,
+                     std::string* error = nullptr);
 
 // ---- Catalogue ----------------------------------------------------------------------------------
 
@@ -154,6 +168,9 @@ struct SyncUserSetsResult : HistorySaveResult {
     // Non-empty lines that are no set line (fewer than three "="): a damaged file. While it has
     // any, no set is taken for deleted, since the file cannot tell which sets it lost.
     int damagedLines = 0;
+    // The user set file exists but could not be read: nothing was merged, no set was taken for
+    // deleted.
+    bool setsUnreadable = false;
 };
 
 // Merges the bytes of a user set file into the store: a set new to the store gets a catalogue
@@ -166,6 +183,23 @@ SyncUserSetsResult MergeUserSets(std::string_view userSetFileBytes, double now,
 // saved.
 SyncUserSetsResult SyncUserSets(const AppPaths& paths, int language, double now,
                                 ExerciseHistory& history);
+
+struct SaveSetAndSyncResult {
+    SaveSetResult save;       // what became of the user set file
+    SyncUserSetsResult sync;  // the catalogue merged afterwards (when the file was written)
+};
+
+// SaveSet, then SyncUserSets; but only when the catalogue has room for what the save adds: a set
+// in the file but not in the catalogue could never be listed, loaded or deleted. When it has
+// none, nothing is written and save says so (SaveSetStatus::CatalogueFull).
+SaveSetAndSyncResult SaveSetAndSync(const AppPaths& paths, int language, const CurrentSet& set,
+                                    std::string_view name, std::string_view key, SaveSetMode mode,
+                                    double now, ExerciseHistory& history);
+
+inline constexpr std::string_view kCatalogueFullForSetMessage =
+    "Ćwiczenia nie zapisano: historia ćwiczeń jest pełna (7000 wpisów), więc nie byłoby go na "
+    "liście ćwiczeń. Usuń niepotrzebne ćwiczenia użytkownika w oknie „Ćwiczenia” (każde zwalnia "
+    "wpisy swoich wyników) i zapisz ćwiczenie ponownie.";
 
 struct BuildCatalogueResult : HistorySaveResult {
     int count = 0;  // catalogue entries built

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "core/files.h"
 #include "core/paths.h"
@@ -142,8 +144,8 @@ InstallationPlace FindInstallation(std::string_view programFolder, std::string_v
         return {folder, true};
     }
     if (!packageData.empty()) {
-        const std::string data =
-            packageData.front() == '/' ? std::string(packageData) : folder + std::string(packageData);
+        const std::string data = packageData.front() == '/' ? std::string(packageData)
+                                                            : folder + std::string(packageData);
         if (FileExistsUnder(data, kInstallMarker)) {
             return {RealFolder(data), false};
         }
@@ -163,6 +165,57 @@ bool FolderWritable(const std::string& folder) {
     }
     ::close(fd);
     ::unlink(probe.c_str());
+    return true;
+}
+
+namespace {
+
+// Takes group and other permissions off what the user owns in a folder and below it; links are
+// left alone (they point to the installation's files, which are everybody's).
+void TightenTree(const std::string& path, uid_t owner) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode) || st.st_uid != owner) {
+        return;
+    }
+    if ((st.st_mode & 077) != 0) {
+        ::chmod(path.c_str(), st.st_mode & 07700);
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return;
+    }
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
+    }
+    ::closedir(dir);
+    for (const std::string& name : names) {
+        TightenTree(WithSlash(path) + name, owner);
+    }
+}
+
+}  // namespace
+
+bool MakePrivate(const std::string& folder) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        return false;
+    }
+    if ((st.st_mode & 077) == 0) {
+        return false;  // private already: nothing below it is walked
+    }
+    // An earlier version made it readable by everyone: what it holds is tightened once.
+    TightenTree(path, st.st_uid);
     return true;
 }
 
@@ -189,16 +242,18 @@ LayerSync SyncUserLayer(const std::string& installDir, const std::string& layerD
         }
     };
 
-    // The user's folder and the folders above it.
+    // The user's folder and the folders above it that are missing: a learner's data is his
+    // alone, so they are made for him only (as the XDG base directory rules ask).
     std::string made;
     for (std::size_t slash = layer.find('/', 1); slash != std::string::npos;
          slash = layer.find('/', slash + 1)) {
         made = layer.substr(0, slash);
-        if (::mkdir(made.c_str(), 0755) != 0 && errno != EEXIST) {
+        if (::mkdir(made.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) {
             fail(Failure("Nie można utworzyć katalogu", made, errno));
             return sync;
         }
     }
+    MakePrivate(layer);
     if (!IsFolder(layer)) {
         fail(Failure("Nie można utworzyć katalogu", layer, ENOTDIR));
         return sync;
@@ -232,10 +287,11 @@ LayerSync SyncUserLayer(const std::string& installDir, const std::string& layerD
         }
         if (stays) {
             // The installation moved: the link follows it.
-            const std::string temp = layer + (path.rfind('/') == std::string::npos
-                                                  ? std::string()
-                                                  : path.substr(0, path.rfind('/') + 1)) +
-                                     ".dydaktor-link";
+            const std::string temp =
+                layer +
+                (path.rfind('/') == std::string::npos ? std::string()
+                                                      : path.substr(0, path.rfind('/') + 1)) +
+                ".dydaktor-link";
             ::unlink(temp.c_str());
             if (::symlink((install + path).c_str(), temp.c_str()) != 0 ||
                 ::rename(temp.c_str(), at.c_str()) != 0) {
@@ -261,7 +317,7 @@ LayerSync SyncUserLayer(const std::string& installDir, const std::string& layerD
             continue;
         }
         if (folder) {
-            if (::mkdir(at.c_str(), 0755) != 0 && errno != EEXIST) {
+            if (::mkdir(at.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) {
                 fail(Failure("Nie można utworzyć katalogu", at, errno));
                 continue;
             }
@@ -303,8 +359,9 @@ WorkFolder WorkFolderFor(const InstallationPlace& place) {
     }
     const std::string user = UserDataFolder();
     if (user.empty()) {
-        work.error = "Nie można ustalić katalogu danych użytkownika: brak zmiennych HOME i "
-                     "XDG_DATA_HOME.";
+        work.error =
+            "Nie można ustalić katalogu danych użytkownika: brak zmiennych HOME i "
+            "XDG_DATA_HOME.";
         return work;
     }
     if (SameFolder(user, place.dir)) {

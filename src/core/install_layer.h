@@ -38,7 +38,7 @@ inline constexpr const char* kReadOnlyInstallVariable = "DYDAKTOR_READONLY_INSTA
 std::string_view PackageDataFromProgram();
 
 struct InstallationPlace {
-    std::string dir;          // the installation, ending in "/"; empty when none was found
+    std::string dir;  // the installation, ending in "/"; empty when none was found
     bool besideProgram = false;
 };
 
@@ -55,6 +55,14 @@ bool FolderWritable(const std::string& folder);
 // $HOME/.local/share/dydaktor/; empty when neither can be formed.
 std::string UserDataFolder();
 
+// Folders that hold a learner's data: readable by their owner alone.
+inline constexpr unsigned kPrivateFolderMode = 0700;
+
+// Makes a folder of the user's that others may read private: the folder and everything the user
+// owns below it lose their group and other permissions (symbolic links are not followed). A
+// folder that is private already is not walked. True when something was changed.
+bool MakePrivate(const std::string& folder);
+
 struct LayerSync {
     bool ok = true;
     std::string error;  // a Polish sentence with the path and the system's reason
@@ -69,10 +77,10 @@ struct LayerSync {
 LayerSync SyncUserLayer(const std::string& install, const std::string& layer);
 
 struct WorkFolder {
-    std::string dir;          // where the program reads and writes; empty on failure
-    std::string installDir;   // the installation found
-    bool layered = false;     // dir is the user's folder over a read-only installation
-    std::string error;        // when dir is empty and an installation was found
+    std::string dir;         // where the program reads and writes; empty on failure
+    std::string installDir;  // the installation found
+    bool layered = false;    // dir is the user's folder over a read-only installation
+    std::string error;       // when dir is empty and an installation was found
 };
 
 // The whole decision for a program in programFolder: the installation, and either the

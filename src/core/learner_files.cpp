@@ -73,13 +73,13 @@ std::string LineText(const Unit& u) {
     switch (WrittenKind(u)) {
         case kSentenceUnit:
             Append(line, u.sentenceTranslation, "= ", u.synonyms, "= ", u.comment, " =",
-                   u.recording, " =", u.answerRecording, " =", u.distractors, "= z = ",
-                   u.extraTranslation, " =");
+                   u.recording, " =", u.answerRecording, " =", u.distractors,
+                   "= z = ", u.extraTranslation, " =");
             break;
         case kQaUnit:
             Append(line, u.sentenceTranslation, "= ", u.synonyms, "= ", u.comment, " =",
-                   u.recording, " =", u.answerRecording, " =", u.hint, "= q =",
-                   u.extraTranslation, " =");
+                   u.recording, " =", u.answerRecording, " =", u.hint, "= q =", u.extraTranslation,
+                   " =");
             break;
         default:
             Append(line, u.plural, "= ", u.synonyms, "= ", u.comment, " =", u.recording, " =",
@@ -153,10 +153,10 @@ std::string FormatLearnerUnits(const UnitTable& units, std::vector<RefusedUnit>*
     for (int n = 1; n <= units.unitCount(); ++n) {
         const Unit& u = units.unit(n);
         if (u.recordingSource == 1) {
-            size += 64 + u.foreignText.size() + u.nativeText.size() +
-                    u.sentenceTranslation.size() + u.plural.size() + u.synonyms.size() +
-                    u.comment.size() + u.recording.size() + u.answerRecording.size() +
-                    u.distractors.size() + u.hint.size() + u.extraTranslation.size();
+            size += 64 + u.foreignText.size() + u.nativeText.size() + u.sentenceTranslation.size() +
+                    u.plural.size() + u.synonyms.size() + u.comment.size() + u.recording.size() +
+                    u.answerRecording.size() + u.distractors.size() + u.hint.size() +
+                    u.extraTranslation.size();
         }
     }
     std::string out;
@@ -183,6 +183,19 @@ SaveLearnerUnitsResult SaveLearnerUnits(const AppPaths& paths, const UnitTable& 
     result.written = WriteFileAtomically(ResolvePath(paths.databaseDir, kLearnerUnitsFile), content,
                                          &result.error);
     return result;
+}
+
+std::string NotRewrittenText(const ReadFailure& failure) {
+    return failure.Text() + " Plik nie zostanie nadpisany, aby nie utracić tego, co zawiera.";
+}
+
+SaveLearnerUnitsResult SaveLearnerUnits(const AppPaths& paths, const CourseDatabase& db) {
+    if (db.unreadLearnerUnits.failed()) {
+        SaveLearnerUnitsResult result;
+        result.error = NotRewrittenText(db.unreadLearnerUnits);
+        return result;
+    }
+    return SaveLearnerUnits(paths, db.units);
 }
 
 // ---- Groups ----------------------------------------------------------------------------------
@@ -247,19 +260,33 @@ std::string FormatGroups(const std::vector<Group>& groups) {
 
 void LoadGroups(const AppPaths& paths, CourseDatabase& db, LoadLog& log) {
     const std::string file = ResolvePath(paths.databaseDir, kGroupsFile);
-    const std::optional<std::string> bytes = ReadFileBytes(file);
-    if (!bytes) {
+    const FileRead read = ReadFileChecked(file);
+    db.unreadGroups = FailureOf(file, read);
+    if (read.failed()) {
+        log.unreadable.push_back(db.unreadGroups);
+    }
+    if (!read.read()) {
         db.groups = {DefaultGroup()};
         return;
     }
     const std::string relative = RelativeToProgram(paths, file);
     log.files.push_back(relative);
-    db.groups = ParseGroups(*bytes, &log, relative);
+    db.groups = ParseGroups(read.bytes, &log, relative);
 }
 
 bool SaveGroups(const AppPaths& paths, const std::vector<Group>& groups, std::string* error) {
     return WriteFileAtomically(ResolvePath(paths.databaseDir, kGroupsFile), FormatGroups(groups),
                                error);
+}
+
+bool SaveGroups(const AppPaths& paths, const CourseDatabase& db, std::string* error) {
+    if (db.unreadGroups.failed()) {
+        if (error != nullptr) {
+            *error = NotRewrittenText(db.unreadGroups);
+        }
+        return false;
+    }
+    return SaveGroups(paths, db.groups, error);
 }
 
 // ---- Comments --------------------------------------------------------------------------------
@@ -355,15 +382,26 @@ void LoadComments(const AppPaths& paths, CourseDatabase& db, LoadLog& log) {
         return;
     }
     const std::string file = ResolvePath(paths.userDir, CommentsFileName(paths.databaseCode));
-    if (const std::optional<std::string> bytes = ReadFileBytes(file)) {
+    const FileRead read = ReadFileChecked(file);
+    db.unreadComments = FailureOf(file, read);
+    if (read.failed()) {
+        log.unreadable.push_back(db.unreadComments);
+    }
+    if (read.read()) {
         const std::string relative = RelativeToProgram(paths, file);
         log.files.push_back(relative);
-        ParseComments(*bytes, db, &log, relative);
+        ParseComments(read.bytes, db, &log, relative);
     }
     db.commentsDirty = false;
 }
 
 bool SaveComments(const AppPaths& paths, CourseDatabase& db, std::string* error) {
+    if (db.unreadComments.failed()) {
+        if (error != nullptr) {
+            *error = NotRewrittenText(db.unreadComments);
+        }
+        return false;
+    }
     const bool written =
         WriteFileAtomically(ResolvePath(paths.userDir, CommentsFileName(paths.databaseCode)),
                             FormatComments(db.units, db.keptCommentLines), error);
@@ -424,10 +462,15 @@ std::string FormatCorrections(const UnitTable& units) {
 
 void LoadCorrections(const AppPaths& paths, CourseDatabase& db, LoadLog& log) {
     const std::string file = ResolvePath(paths.databaseDir, kCorrectionsFile);
-    if (const std::optional<std::string> bytes = ReadFileBytes(file)) {
+    const FileRead read = ReadFileChecked(file);
+    db.unreadCorrections = FailureOf(file, read);
+    if (read.failed()) {
+        log.unreadable.push_back(db.unreadCorrections);
+    }
+    if (read.read()) {
         const std::string relative = RelativeToProgram(paths, file);
         log.files.push_back(relative);
-        ParseCorrections(*bytes, db.units, &log, relative);
+        ParseCorrections(read.bytes, db.units, &log, relative);
     }
 }
 

@@ -60,6 +60,17 @@ std::string FormatLearnerUnits(const UnitTable& units, std::vector<RefusedUnit>*
 
 // Rewrites databaseDir + "sbusr.txt".
 SaveLearnerUnitsResult SaveLearnerUnits(const AppPaths& paths, const UnitTable& units);
+// The same from the database's table, refused (with the reason in error) when the file could not
+// be read at loading.
+SaveLearnerUnitsResult SaveLearnerUnits(const AppPaths& paths, const CourseDatabase& db);
+
+// What a refused save says of a file that could not be read: UnreadableFileText and that the file
+// is not written over (UTF-8).
+std::string NotRewrittenText(const ReadFailure& failure);
+// Said after NotRewrittenText of the learner-units file when a unit of the learner's is to be
+// added, changed or deleted.
+inline constexpr std::string_view kLearnerUnitsLockedMessage =
+    "Dopóki nie można go odczytać, nie można dodawać, zmieniać ani usuwać własnych jednostek.";
 
 // ---- Groups ----------------------------------------------------------------------------------
 
@@ -70,6 +81,8 @@ std::string FormatGroups(const std::vector<Group>& groups);
 void LoadGroups(const AppPaths& paths, CourseDatabase& db, LoadLog& log);
 bool SaveGroups(const AppPaths& paths, const std::vector<Group>& groups,
                 std::string* error = nullptr);
+// The database's groups, refused when gt_s.txt could not be read at loading.
+bool SaveGroups(const AppPaths& paths, const CourseDatabase& db, std::string* error = nullptr);
 
 // ---- Comments --------------------------------------------------------------------------------
 

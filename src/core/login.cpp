@@ -44,6 +44,12 @@ std::string SkippedLinesMessage(const LoadLog& log, const AppPaths& paths) {
     return message;
 }
 
+std::string UnreadableAtLoginMessage(const ReadFailure& failure) {
+    return failure.Text() +
+           " Program pracuje bez jego zawartości i nie zapisze niczego w jego miejsce. Sprawdź "
+           "uprawnienia pliku i uruchom program ponownie.";
+}
+
 std::string LearnerFolderNotWritableMessage(std::string_view userDir, std::string_view error) {
     return "Nie można zapisać plików ucznia w folderze " + std::string(userDir) +
            ". Wyniki tej sesji nie zostaną zachowane. (" + std::string(error) + ")";
@@ -59,8 +65,8 @@ bool SameProgramPaths(const AppPaths& a, const AppPaths& b) {
 }  // namespace
 
 std::unique_ptr<LoginReading> ReadForLogin(const AppPaths& programPaths,
-                                           std::string_view databaseCode,
-                                           std::int32_t userNumber, const ExtraReading& extra) {
+                                           std::string_view databaseCode, std::int32_t userNumber,
+                                           const ExtraReading& extra) {
     auto reading = std::make_unique<LoginReading>();
     FileStampScope noting(reading->seen);
     reading->databaseCode = std::string(TrimView(databaseCode));
@@ -89,7 +95,9 @@ std::unique_ptr<LoginReading> ReadForLogin(const AppPaths& programPaths,
     return reading;
 }
 
-LoginReadAhead::~LoginReadAhead() { Wait(); }
+LoginReadAhead::~LoginReadAhead() {
+    Wait();
+}
 
 void LoginReadAhead::Wait() {
     if (worker_.joinable()) {
@@ -113,23 +121,23 @@ void LoginReadAhead::Start(const AppPaths& programPaths, std::string_view databa
     programPaths_ = programPaths;
     code_ = std::string(code);
     userNumber_ = userNumber;
-    worker_ = std::thread([this, paths = programPaths_, wanted = code_, userNumber,
-                           extra = std::move(extra)] {
-        try {
-            reading_ = ReadForLogin(paths, wanted, userNumber, extra);
-        } catch (...) {
-            // The login reads the files itself.
-            reading_.reset();
-        }
-    });
+    worker_ = std::thread(
+        [this, paths = programPaths_, wanted = code_, userNumber, extra = std::move(extra)] {
+            try {
+                reading_ = ReadForLogin(paths, wanted, userNumber, extra);
+            } catch (...) {
+                // The login reads the files itself.
+                reading_.reset();
+            }
+        });
 }
 
 std::unique_ptr<LoginReading> LoginReadAhead::Take(const AppPaths& programPaths,
                                                    std::string_view databaseCode,
                                                    std::int32_t userNumber) {
     Wait();
-    const bool wanted = started_ && TrimView(databaseCode) == code_ &&
-                        userNumber == userNumber_ && SameProgramPaths(programPaths, programPaths_);
+    const bool wanted = started_ && TrimView(databaseCode) == code_ && userNumber == userNumber_ &&
+                        SameProgramPaths(programPaths, programPaths_);
     started_ = false;
     std::unique_ptr<LoginReading> reading = std::move(reading_);
     if (!wanted || reading == nullptr || !reading->seen.Unchanged()) {
@@ -218,6 +226,9 @@ LoginResult Login(const AppPaths& programPaths, std::string_view databaseCode,
         Say(result, NoticeText(result.log.notices[i], paths.recordingsDir));
     }
     Say(result, SkippedLinesMessage(result.log, paths));
+    for (const ReadFailure& failure : result.log.unreadable) {
+        Say(result, UnreadableAtLoginMessage(failure));
+    }
 
     const LoadedSettings& settings = reading->settings;
     session.settings = settings.settings;

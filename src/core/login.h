@@ -78,6 +78,10 @@ struct LoginResult {
 // first with its place, and the command that lists them all; empty when none was skipped.
 std::string SkippedLinesMessage(const LoadLog& log, const AppPaths& paths);
 
+// Said once at a login for each file of the course or the learner that is there but could not
+// be read (UTF-8): which, why, and that nothing is written in its place.
+std::string UnreadableAtLoginMessage(const ReadFailure& failure);
+
 // Said once at a login whose learner folder takes no file (UTF-8): where, and the reason.
 std::string LearnerFolderNotWritableMessage(std::string_view userDir, std::string_view error);
 
@@ -85,8 +89,9 @@ std::string LearnerFolderNotWritableMessage(std::string_view userDir, std::strin
 using LoginProgress = std::function<void(std::string_view title, int position)>;
 
 // What a login reads without writing anything: the course with its parameters, and the learner's
-// exercise history, settings, interlude packs and repetition records. It can be read ahead, while the login window
-// waits for the learner, and is then taken only when the files it looked at are as they were.
+// exercise history, settings, interlude packs and repetition records. It can be read ahead, while
+// the login window waits for the learner, and is then taken only when the files it looked at are as
+// they were.
 struct LoginReading {
     std::string databaseCode;  // trimmed
     std::int32_t userNumber = 0;
@@ -112,8 +117,7 @@ struct LoginReading {
 using ExtraReading = std::function<void(LoginReading& reading)>;
 
 std::unique_ptr<LoginReading> ReadForLogin(const AppPaths& programPaths,
-                                           std::string_view databaseCode,
-                                           std::int32_t userNumber,
+                                           std::string_view databaseCode, std::int32_t userNumber,
                                            const ExtraReading& extra = {});
 
 // Reads ahead, on a thread of its own, for the course and learner chosen in the login window.
@@ -126,17 +130,16 @@ class LoginReadAhead {
 
     // Starts reading for them, unless that reading is already under way or done; a reading for
     // another choice is waited for and dropped. extra runs last, on the same thread.
-    void Start(const AppPaths& programPaths, std::string_view databaseCode,
-               std::int32_t userNumber, ExtraReading extra = {});
+    void Start(const AppPaths& programPaths, std::string_view databaseCode, std::int32_t userNumber,
+               ExtraReading extra = {});
     // The reading for them (waiting for it if it is still under way) when its files are still
     // as it found them; nothing when none was started for them or a file has changed since.
-    std::unique_ptr<LoginReading> Take(const AppPaths& programPaths,
-                                       std::string_view databaseCode, std::int32_t userNumber);
+    std::unique_ptr<LoginReading> Take(const AppPaths& programPaths, std::string_view databaseCode,
+                                       std::int32_t userNumber);
     // Waits until the reading under way, if any, is done.
     void Wait();
 
   private:
-
     std::thread worker_;
     AppPaths programPaths_;
     std::string code_;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/files.h"
+#include "core/learner_files.h"
 #include "core/text.h"
 #include "core/user_ids.h"
 
@@ -57,11 +58,48 @@ QaImportResult ImportQaBytes(std::string_view bytes, UnitTable& units, std::int3
         result.message = message;
         return result;
     };
-    bool continuing = false;  // the previous question line may go on
+    // The unit being read is added to the table only once it is whole and its line in the
+    // learner-units file would read back as the same unit; otherwise its question's line is
+    // listed with the reason, and its id goes to the next unit.
+    std::optional<Unit> pending;
+    QaRefusedLine problem;  // the first problem of the pending unit
+    int questionLine = 0;
+    const auto note = [&problem](int line, std::string reason) {
+        if (problem.line == 0) {
+            problem = {line, std::move(reason)};
+        }
+    };
     std::int64_t nextId = firstId;
+    const auto finish = [&] {
+        if (!pending) {
+            return;
+        }
+        LearnerLineProblem lineProblem = LearnerLineProblem::None;
+        if (problem.line == 0 && !FormatLearnerUnitLine(*pending, &lineProblem)) {
+            note(questionLine, LearnerLineProblemText(lineProblem));
+        }
+        if (problem.line != 0) {
+            result.refused.push_back(std::move(problem));
+            nextId = pending->unitId;
+        } else {
+            units.Append(std::move(*pending));
+            ++result.imported;
+        }
+        pending.reset();
+        problem = {};
+    };
+    const auto checkText = [&note](int line, std::string_view content) {
+        if (content.find('=') != std::string_view::npos) {
+            note(line, std::string(kQaEqualsSignReason));
+        }
+    };
+    bool continuing = false;  // the previous question line may go on
+    int lineNumber = 0;
     for (const std::string_view line : SplitLines(bytes)) {
+        ++lineNumber;
         const LineKind kind = KindOf(line);
-        if (result.imported == 0 && kind != LineKind::Question) {
+        if (!pending && result.imported == 0 && result.refused.empty() &&
+            kind != LineKind::Question) {
             return stop(QaImportStatus::FirstLineNotQ, kQaFirstLineMessage);
         }
         // Question, answer and recording lines are at least two characters long.
@@ -73,11 +111,12 @@ QaImportResult ImportQaBytes(std::string_view bytes, UnitTable& units, std::int3
                 break;
             case LineKind::Question: {
                 if (continuing) {
-                    UnitText& question = units.unit(units.unitCount()).foreignText;
-                    question += '@';
-                    question += content;
+                    pending->foreignText += '@';
+                    pending->foreignText += content;
+                    checkText(lineNumber, content);
                     break;
                 }
+                finish();
                 if (units.unitCount() >= kMaxUnits) {
                     return stop(QaImportStatus::TableFull, kAddUnitNoRoomMessage);
                 }
@@ -96,40 +135,71 @@ QaImportResult ImportQaBytes(std::string_view bytes, UnitTable& units, std::int3
                 unit.level = 1;
                 unit.groupId = 1;
                 unit.foreignText = std::string(content);
-                units.Append(std::move(unit));
-                ++result.imported;
+                pending = std::move(unit);
+                questionLine = lineNumber;
+                if (content.empty()) {
+                    note(lineNumber, std::string(kQaEmptyQuestionReason));
+                }
+                checkText(lineNumber, content);
                 continuing = true;
                 break;
             }
             case LineKind::Answer:
-                Join(units.unit(units.unitCount()).nativeText, content);
+                Join(pending->nativeText, content);
+                checkText(lineNumber, content);
                 continuing = false;
                 break;
             case LineKind::Recording:
-                Join(units.unit(units.unitCount()).recording, content);
+                Join(pending->recording, content);
+                checkText(lineNumber, content);
                 continuing = false;
                 break;
             case LineKind::Other:
                 break;
         }
     }
+    finish();
     return result;
+}
+
+std::string QaRefusedText(const std::vector<QaRefusedLine>& refused) {
+    if (refused.empty()) {
+        return {};
+    }
+    std::string text =
+        "Pominięto pytania, których nie można zapisać (" + std::to_string(refused.size()) + "):";
+    constexpr std::size_t kListed = 20;
+    for (std::size_t i = 0; i < refused.size() && i < kListed; ++i) {
+        text += "\nwiersz " + std::to_string(refused[i].line) + ": " + refused[i].reason;
+    }
+    if (refused.size() > kListed) {
+        text += "\n(i jeszcze " + std::to_string(refused.size() - kListed) + ")";
+    }
+    return text;
 }
 
 QaImportResult ImportQaFile(const std::string& path, UnitTable& units, std::int32_t firstId,
                             std::int32_t idLimit, std::span<const std::int32_t> keptIds) {
-    const std::optional<std::string> bytes = FileExists(path) ? ReadFileBytes(path) : std::nullopt;
-    if (!bytes) {
+    const FileRead read = ReadFileChecked(path);
+    if (!read.read()) {
         QaImportResult result;
         result.status = QaImportStatus::FileMissing;
-        result.message = kQaFileMissingMessage;
+        result.message = read.failed() ? UnreadableFileText(path, read.error)
+                                       : std::string(kQaFileMissingMessage);
         return result;
     }
-    return ImportQaBytes(*bytes, units, firstId, idLimit, keptIds);
+    return ImportQaBytes(read.bytes, units, firstId, idLimit, keptIds);
 }
 
 QaImportResult ImportQaFileIntoDatabase(const std::string& path, CourseDatabase& db,
                                         const RepetitionStore& store) {
+    if (db.unreadLearnerUnits.failed()) {
+        QaImportResult result;
+        result.status = QaImportStatus::LearnerUnitsUnreadable;
+        result.message =
+            NotRewrittenText(db.unreadLearnerUnits) + " " + std::string(kLearnerUnitsLockedMessage);
+        return result;
+    }
     const std::vector<std::int32_t> kept = KeptUnitIds(db, store);
     return ImportQaFile(path, db.units, NextUserId(db, store), db.params.userIdHigh, kept);
 }

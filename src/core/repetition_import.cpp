@@ -125,8 +125,8 @@ namespace {
 
 int ProgressPosition(std::size_t done, std::size_t total) {
     // Halves to even, as every rounding of the program.
-    return static_cast<int>(std::nearbyint(100.0 * static_cast<double>(done) /
-                                           static_cast<double>(total)));
+    return static_cast<int>(
+        std::nearbyint(100.0 * static_cast<double>(done) / static_cast<double>(total)));
 }
 
 }  // namespace
@@ -321,6 +321,17 @@ LearnerUnitsImport ImportLearnerUnits(std::string_view folder, Edition edition,
         }
     }
     return result;
+}
+
+LearnerUnitsImport ImportLearnerUnits(std::string_view folder, Edition edition,
+                                      const AppPaths& paths, CourseDatabase& db) {
+    if (db.unreadLearnerUnits.failed()) {
+        LearnerUnitsImport result;
+        result.error =
+            NotRewrittenText(db.unreadLearnerUnits) + " " + std::string(kLearnerUnitsLockedMessage);
+        return result;
+    }
+    return ImportLearnerUnits(folder, edition, paths, db.units);
 }
 
 }  // namespace dyd

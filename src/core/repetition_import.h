@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/database.h"
 #include "core/paths.h"
 #include "core/repetitions.h"
 #include "core/unit_table.h"
@@ -143,5 +144,9 @@ LearnerUnitsImport AppendEarlierLearnerUnits(std::string_view bytes, Edition edi
 // units of the open database.
 LearnerUnitsImport ImportLearnerUnits(std::string_view folder, Edition edition,
                                       const AppPaths& paths, UnitTable& units);
+// The same into the open database; refused, with the reason in error, when its learner-units
+// file could not be read at loading.
+LearnerUnitsImport ImportLearnerUnits(std::string_view folder, Edition edition,
+                                      const AppPaths& paths, CourseDatabase& db);
 
 }  // namespace dyd

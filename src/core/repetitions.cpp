@@ -267,22 +267,21 @@ LoadRepetitionsResult LoadRepetitions(const AppPaths& paths, std::string_view na
         return result;
     }
     std::optional<std::string> bytes;
-    if (FileExists(path)) {
-        bytes = ReadFileBytes(path);
-        if (!bytes) {
-            if (fromCopy) {
-                result.status = LoadStatus::CopyMissing;
-                result.message = std::string(kUnreadablePrefix) + path + "].";
-                return result;
-            }
-            ParseRepetitionFile({}, units, store);
-            store.liveFileUnreadable = true;
-            store.damaged = true;
-            result.status = LoadStatus::Unreadable;
-            result.message =
-                std::string(kUnreadablePrefix) + path + "]. " + std::string(kRestoreAdvice);
+    if (FileRead read = ReadFileChecked(path); read.read()) {
+        bytes = std::move(read.bytes);
+    } else if (read.failed()) {
+        const std::string said = std::string(kUnreadablePrefix) + path + "] (" + read.error + ").";
+        if (fromCopy) {
+            result.status = LoadStatus::CopyMissing;
+            result.message = said;
             return result;
         }
+        ParseRepetitionFile({}, units, store);
+        store.liveFileUnreadable = true;
+        store.damaged = true;
+        result.status = LoadStatus::Unreadable;
+        result.message = said + " " + std::string(kRestoreAdvice);
+        return result;
     }
     result.counts =
         ParseRepetitionFile(bytes ? std::string_view(*bytes) : std::string_view{}, units, store);

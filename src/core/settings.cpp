@@ -405,7 +405,11 @@ SaveSettingsResult SaveSettings(const AppPaths& paths, const Settings& settings,
     SaveSettingsResult result;
     std::string reason;
     if (db.correctionMode) {
-        result.correctionsWritten = SaveCorrections(paths, db.units, &reason);
+        result.correctionsWritten =
+            !db.unreadCorrections.failed() && SaveCorrections(paths, db.units, &reason);
+        if (db.unreadCorrections.failed()) {
+            reason = NotRewrittenText(db.unreadCorrections);
+        }
         if (!result.correctionsWritten) {
             result.error = std::string(kCorrectionsNotSavedMessage) + " (" + reason + ")";
         }

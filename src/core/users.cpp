@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -12,6 +13,7 @@
 
 #include "core/codepage.h"
 #include "core/files.h"
+#include "core/install_layer.h"
 #include "core/paths.h"
 #include "core/text.h"
 
@@ -124,23 +126,32 @@ std::string FormatUserList(const UserList& list) {
 }
 
 UserList LoadUserList(std::string_view programDir) {
-    if (!FileExistsUnder(programDir, kUserListFile)) {
-        return {};
-    }
-    const std::optional<std::string> bytes = ReadFileBytes(ResolvePath(programDir, kUserListFile));
-    if (!bytes) {
+    const FileRead read = ReadFileChecked(ResolvePath(programDir, kUserListFile));
+    if (read.failed()) {
         UserList list;
         list.unreadable = true;
+        list.readError = read.error;
         return list;
     }
-    return ParseUserList(*bytes);
+    return read.read() ? ParseUserList(read.bytes) : UserList{};
+}
+
+std::string UserListProblemMessage(const UserList& list, std::string_view programDir) {
+    if (list.unreadable) {
+        return UnreadableFileText(ResolvePath(programDir, kUserListFile), list.readError) +
+               " Lista uczniów jest pusta i nie można dodać nowego ucznia, dopóki plik nie da się "
+               "odczytać. Sprawdź jego uprawnienia i uruchom program ponownie.";
+    }
+    return SkippedUserLinesMessage(list, programDir);
 }
 
 AddUserResult AddUser(std::string_view programDir, UserList& list, std::string_view name) {
     const UserListLock lock(programDir);
     list = LoadUserList(programDir);
     if (list.unreadable) {
-        return Refused(AddUserStatus::Unreadable, kUserListUnreadableMessage);
+        AddUserResult refused = Refused(AddUserStatus::Unreadable, kUserListUnreadableMessage);
+        refused.message += " (" + list.readError + ")";
+        return refused;
     }
     if (list.full()) {
         return Refused(AddUserStatus::ListFull, kUserListFullMessage);
@@ -230,7 +241,13 @@ EnsureUserDirResult EnsureUserDir(std::string_view programDir, std::int32_t numb
     EnsureUserDirResult result;
     const std::string dir = UserDirOf(programDir, number);
     std::error_code code;
-    std::filesystem::create_directory(dir, code);
+    // The learner's repetitions, history and settings are his: others may not enter the folder.
+    if (::mkdir(dir.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) {
+        code = std::error_code(errno, std::generic_category());
+    } else if (struct stat st{}; ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+                                 st.st_uid == ::geteuid() && (st.st_mode & 077) != 0) {
+        ::chmod(dir.c_str(), st.st_mode & 07700);  // made readable by an earlier version
+    }
     if (code || !DirectoryExists(dir)) {
         result.error = "Nie można utworzyć katalogu użytkownika " + dir;
         if (code) {

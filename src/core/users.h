@@ -32,6 +32,7 @@ struct UserList {
     std::vector<std::string> keptLines;
     // The file exists but could not be read: the list must not be rewritten.
     bool unreadable = false;
+    std::string readError;  // why (SystemReadErrorText)
 
     bool full() const { return static_cast<int>(users.size()) >= kMaxUsers; }
 };
@@ -101,6 +102,10 @@ std::optional<std::string> UserNameFromUtf8(std::string_view utf8, std::string* 
 // Said once after a login when usr.t holds lines that gave no learner (UTF-8): how many, the
 // first of them and the file; empty when there are none.
 std::string SkippedUserLinesMessage(const UserList& list, std::string_view programDir);
+
+// What the login window says once of the list when it opens (UTF-8): that usr.t could not be
+// read, and why, or SkippedUserLinesMessage; empty when the list is whole.
+std::string UserListProblemMessage(const UserList& list, std::string_view programDir);
 
 // programDir + number + "/".
 std::string UserDirOf(std::string_view programDir, std::int32_t number);

@@ -301,6 +301,13 @@ ExchangeImportResult ImportExchangeFile(const std::string& path,
 
 ExchangeImportResult ImportExchangeFileIntoDatabase(const std::string& path, CourseDatabase& db,
                                                     const RepetitionStore& store) {
+    if (db.unreadLearnerUnits.failed()) {
+        ExchangeImportResult result;
+        result.errors.push_back({db.unreadLearnerUnits.file, 0,
+                                 "nie można odczytać pliku (" + db.unreadLearnerUnits.reason +
+                                     "). " + std::string(kLearnerUnitsLockedMessage)});
+        return result;
+    }
     const std::vector<std::int32_t> kept = KeptUnitIds(db, store);
     return ImportExchangeFile(path, std::nullopt, db, kept, NextUserId(db, store));
 }

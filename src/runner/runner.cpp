@@ -866,8 +866,10 @@ bool Runner::CloseRun() {
             if (const std::string_view message = StoreResultMessage(status); !message.empty()) {
                 host_.Message(message);
             }
+            // A history file that could not be read at the login was said then, once; it is
+            // not written over.
             std::string error;
-            if (!SaveHistory(HistoryFilePath(s.paths), s.history, &error)) {
+            if (!s.history.unreadable && !SaveHistoryFile(s.paths, s.history, &error)) {
                 host_.Message(std::string(kHistoryNotSavedMessage) + error);
             }
         }

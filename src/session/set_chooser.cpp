@@ -34,7 +34,9 @@ std::vector<ChooserSection> SetSections(const ExerciseHistory& history,
         if (static_cast<int>(sections.size()) >= kMaxChooserSections) {
             break;
         }
-        if (group.groupId <= 0) {
+        // Group 0 is a group like any other: the set-parameters window offers it, and a set
+        // saved in it must be listed.
+        if (group.groupId < 0) {
             continue;
         }
         if (std::find(present.begin(), present.end(), GroupKey(group.groupId)) != present.end()) {
@@ -70,9 +72,13 @@ std::vector<ChooserSet> SetsOfSection(const ExerciseHistory& history, std::strin
     return sets;
 }
 
-bool SetDone(const HistoryRecord& last) { return last.count >= 1; }
+bool SetDone(const HistoryRecord& last) {
+    return last.count >= 1;
+}
 
-bool UserSetId(std::string_view id) { return !id.empty() && id.front() == '2'; }
+bool UserSetId(std::string_view id) {
+    return !id.empty() && id.front() == '2';
+}
 
 SetProblem ProbeSet(const AppPaths& paths, int language, std::string_view id,
                     const UnitTable& units) {
@@ -103,8 +109,7 @@ std::string SetProblemText(SetProblem problem, std::string_view name1250) {
         case SetProblem::None:
             return {};
         case SetProblem::NotInFile:
-            return "Nie można wczytać ćwiczenia \"" + name +
-                   "\": nie ma go już w pliku ćwiczeń.";
+            return "Nie można wczytać ćwiczenia \"" + name + "\": nie ma go już w pliku ćwiczeń.";
         case SetProblem::NoUnits:
             return "Nie można wczytać ćwiczenia \"" + name +
                    "\": baza nie zawiera żadnej z jego jednostek.";
@@ -236,10 +241,9 @@ std::vector<PanelLine> PanelLines(const ResultsCounters& counters) {
             add("Poziom " + std::to_string(level) + ": " + CountText(pair), pair);
         }
     }
-    static constexpr std::array<const char*, 4> kPartNames = {"Rzeczowniki: ", "Przymiotniki: ",
-                                                              "Przysłówki: ", "Czasowniki: "};
-    static constexpr std::array<const char*, 3> kKindNames = {"Słówka: ", "Tryb QA: ",
-                                                              "Zdania: "};
+    static constexpr std::array<const char*, 4> kPartNames = {
+        "Rzeczowniki: ", "Przymiotniki: ", "Przysłówki: ", "Czasowniki: "};
+    static constexpr std::array<const char*, 3> kKindNames = {"Słówka: ", "Tryb QA: ", "Zdania: "};
     const auto block = [&](const auto& names, const auto& pairs) {
         bool gapGiven = false;
         for (std::size_t i = 0; i < pairs.size(); ++i) {

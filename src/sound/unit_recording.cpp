@@ -73,7 +73,6 @@ void UnitRecordingControl::Stop() {
         std::filesystem::exists(part, error) ? host_.SoundLengthMs(part) : std::nullopt;
     if (!length) {
         std::filesystem::remove(part, error);
-        host_.RecordingLost();
         host_.ShowMessage(kRecordingNotSavedMessage);
         return;
     }
@@ -85,7 +84,6 @@ void UnitRecordingControl::Stop() {
     std::filesystem::rename(part, target_, error);
     if (error) {
         std::filesystem::remove(part, error);
-        host_.RecordingLost();
         host_.ShowMessage(kRecordingNotSavedMessage);
         return;
     }

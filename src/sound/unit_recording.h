@@ -3,9 +3,9 @@
 // Recording a unit's own sound in the unit editor: recording lasts while the left mouse button
 // is held on the record button, at most 15 seconds, and goes to the unit's recording file
 // (databaseDir + "wav/" + its id + ".wav"). A recording shorter than 480 ms is refused with the
-// message about holding the button; so is one that could not be saved, and the unit then has no
-// recording. The new sound replaces the unit's file only once it was saved whole and long
-// enough, so a failed attempt never spoils a recording made before.
+// message about holding the button; so is one that could not be saved, and the unit then keeps
+// the recording it had. The new sound replaces the unit's file only once it was saved whole and
+// long enough, so a failed attempt never spoils a recording made before.
 
 #include <optional>
 #include <string>
@@ -28,12 +28,10 @@ class UnitRecordingHost {
     virtual std::optional<long long> SoundLengthMs(const std::string& path) = 0;
     // A recording was made and saved as the unit's file of that name.
     virtual void RecordingAccepted(const std::string& fileName) = 0;
-    // The recording failed and left the unit without a recording.
-    virtual void RecordingLost() = 0;
 };
 
 inline constexpr std::string_view kRecordingNotSavedMessage =
-    "Nie udało się zapisać nagrania, jednostka zostaje bez nagrania.";
+    "Nie udało się zapisać nagrania. Jednostka zachowuje dotychczasowe nagranie.";
 inline constexpr std::string_view kRecordFolderMessage =
     "Nie można utworzyć katalogu na nagrania: ";
 

@@ -13,15 +13,21 @@
 
 #include "core/codepage.h"
 #include "core/datetime.h"
+#include "core/exercise_sets.h"
+#include "core/files.h"
+#include "core/history.h"
 #include "core/learner_files.h"
 #include "core/login.h"
+#include "core/text.h"
 #include "core/user_ids.h"
 #include "support.h"
 
 namespace dyd {
 namespace {
 
-std::string Cp1250(std::string_view utf8) { return *FromUtf8(utf8, CodePage::Cp1250); }
+std::string Cp1250(std::string_view utf8) {
+    return *FromUtf8(utf8, CodePage::Cp1250);
+}
 
 Unit MakeUnit(std::int32_t id, int kind, int part, int level, int group, std::string foreign,
               std::string native, bool own = false) {
@@ -55,9 +61,9 @@ struct Fixture {
 
     Fixture() {
         db.groups = {Group{1, 1, "", Cp1250("Zwierzęta"), ""}, Group{2, 1, "", "Dom", ""}};
-        db.units.Append(MakeUnit(101, kWordUnit, kNoun, 1, 1, "dog", "pies"));        // 1
-        db.units.Append(MakeUnit(102, kWordUnit, kVerb, 2, 1, "run", "biec"));        // 2
-        db.units.Append(MakeUnit(103, kWordUnit, kNoun, 2, 2, "house", "dom"));       // 3
+        db.units.Append(MakeUnit(101, kWordUnit, kNoun, 1, 1, "dog", "pies"));   // 1
+        db.units.Append(MakeUnit(102, kWordUnit, kVerb, 2, 1, "run", "biec"));   // 2
+        db.units.Append(MakeUnit(103, kWordUnit, kNoun, 2, 2, "house", "dom"));  // 3
         db.units.Append(MakeUnit(201, kSentenceUnit, kSentencePart, 3, 2, "I am.", "Jestem."));
         db.units.Append(MakeUnit(90001, kQaUnit, kOtherPart, 1, 1, "Q?", "A", true));  // 5
         db.units.Append(MakeUnit(90002, kWordUnit, kNoun, 1, 2, "cat", "kot", true));  // 6
@@ -102,7 +108,8 @@ TEST(BrowserFilter, RecordConditionsNeedALearntRecord) {
     // A record reset to "not learnt" keeps its counters but no longer counts.
     Fixture f;
     f.store.record(3).unitId = 0;
-    EXPECT_EQ(FilterUnits(f.db.units, f.store, {.other = OtherFilter::InTrash}), std::vector<int>{});
+    EXPECT_EQ(FilterUnits(f.db.units, f.store, {.other = OtherFilter::InTrash}),
+              std::vector<int>{});
     EXPECT_EQ(FilterUnits(f.db.units, f.store, {.other = OtherFilter::MoreThan10}),
               std::vector<int>{5});
     EXPECT_EQ(FilterUnits(f.db.units, f.store, {.learnt = LearntFilter::No}),
@@ -241,6 +248,54 @@ TEST(BrowserOwnUnits, DeletedUnitLeavesNothingForItsId) {
     EXPECT_EQ(loaded.record(7).unitId, 0);
 }
 
+// Saving again a set loaded from the shipped sets makes it the learner's own set, found in the
+// catalogue afterwards, and never takes over a set of the learner's with the same name unasked.
+TEST(BrowserSets, SavingAShippedSetAgainMakesTheLearnersOwn) {
+    test::TempDir dir;
+    AppPaths paths;
+    paths.programDir = dir.path();
+    paths.databaseDir = dir.path() + "db/ang/";
+    paths.databaseCode = "ang";
+    std::filesystem::create_directories(paths.databaseDir);
+    Fixture f;
+    const std::string file = UserSetFilePath(paths, 1);
+    test::WriteBytes(file, test::CrLf({"9=203-2-0004=Zwierzęta 1=00001"}));
+    ExerciseHistory history;
+    MergeUserSets(test::ReadBytes(file), 45000, history);
+    CurrentSet set;
+    set.name = "Zwierzęta 1";
+    set.setKey = "107-3";  // a shipped identifier: group 07, level 3
+    const std::vector<int> composed{1, 2};
+
+    int asked = 0;
+    SaveAgainResult r =
+        SaveComposedAgain(paths, 1, f.db.units, composed, set, history, 45000, [&asked] {
+            ++asked;
+            return false;
+        });
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(test::ReadBytes(file), test::CrLf({"9=203-2-0004=Zwierzęta 1=00001"}));
+
+    set.name = "Ptaki";
+    r = SaveComposedAgain(paths, 1, f.db.units, composed, set, history, 45000, nullptr);
+    ASSERT_TRUE(r.saved) << r.message;
+    EXPECT_EQ(set.setKey, "207-3");
+    const std::string id = "207-3-0005";
+    EXPECT_EQ(test::ReadBytes(file),
+              test::CrLf({"9=203-2-0004=Zwierzęta 1=00001",
+                          "9=" + id + "=Ptaki=" + ZeroPad(5, f.db.units.unit(1).unitId) + "=" +
+                              ZeroPad(5, f.db.units.unit(2).unitId)}));
+    ASSERT_EQ(history.records.back().id, id);
+    EXPECT_EQ(history.records.back().group, "07");
+    EXPECT_EQ(history.records.back().level, 3);
+    // Loaded from the catalogue, it gives the units saved.
+    CurrentSet loaded;
+    SessionPlan plan;
+    LoadSet(paths, 1, id, loaded, plan);
+    EXPECT_EQ(loaded.count, 2);
+}
+
 TEST(BrowserClosing, WritesWhatChanged) {
     test::TempDir dir;
     LearnerSession session;
@@ -255,13 +310,31 @@ TEST(BrowserClosing, WritesWhatChanged) {
     const FixedClock clock(46000.5);
 
     // Nothing changed: nothing written.
-    EXPECT_TRUE(SaveBrowserChanges(session, {}, clock).empty());
+    EXPECT_TRUE(SaveBrowserChanges(session, {}, clock).complete());
     EXPECT_FALSE(std::filesystem::exists(session.paths.databaseDir + "sbusr.txt"));
     EXPECT_TRUE(std::filesystem::is_empty(session.paths.userDir));
 
     session.db.units.unit(6).userComment = "kot";
     session.db.commentsDirty = true;
-    EXPECT_TRUE(SaveBrowserChanges(session, {.repetitions = true, .userUnits = true}, clock).empty());
+    // A write that fails keeps its mark for the next try, and says which file and why.
+    SetWriteFaultForTesting({WriteFault::Kind::Fail, 0});
+    const BrowserSaveResult failed =
+        SaveBrowserChanges(session, {.repetitions = false, .userUnits = true}, clock);
+    SetWriteFaultForTesting({});
+    EXPECT_FALSE(failed.complete());
+    ASSERT_EQ(failed.failures.size(), 2u);
+    EXPECT_NE(failed.failures[0].find("sbusr.txt"), std::string::npos) << failed.failures[0];
+    EXPECT_NE(failed.failures[1].find("komentarzy"), std::string::npos) << failed.failures[1];
+    EXPECT_TRUE(failed.unsaved.userUnits);
+    EXPECT_FALSE(failed.unsaved.repetitions);
+    EXPECT_TRUE(session.db.commentsDirty);
+    EXPECT_FALSE(std::filesystem::exists(session.paths.databaseDir + "sbusr.txt"));
+
+    const BrowserSaveResult saved =
+        SaveBrowserChanges(session, {.repetitions = true, .userUnits = true}, clock);
+    EXPECT_TRUE(saved.complete());
+    EXPECT_TRUE(saved.notes.empty());
+    EXPECT_FALSE(saved.unsaved.userUnits || saved.unsaved.repetitions);
     EXPECT_EQ(test::ReadBytes(session.paths.databaseDir + "sbusr.txt"),
               FormatLearnerUnits(session.db.units, nullptr));
     EXPECT_EQ(test::ReadBytes(session.paths.userDir + CommentsFileName("moja")),

@@ -4,8 +4,11 @@
 
 #include <filesystem>
 
+#include "core/files.h"
+#include "core/history.h"
 #include "core/learner_files.h"
 #include "core/qa_import.h"
+#include "core/recording_path.h"
 #include "core/user_ids.h"
 #include "support.h"
 
@@ -72,9 +75,12 @@ TEST(UnitEditorChecks, MessagesInTheirOrder) {
          kSentenceUnit,
          {{EditorField::Foreign, "I <am here"}, {EditorField::Hint, "a=b"}},
          {"Błąd! " + Pair()}},
-        {"\"=\" in a hidden field", kWordUnit,
-         {{EditorField::Native, "pies"}, {EditorField::ExtraTranslation, "="}}, {eq}},
-        {"no foreign text", kWordUnit,
+        {"\"=\" in a hidden field",
+         kWordUnit,
+         {{EditorField::Native, "pies"}, {EditorField::ExtraTranslation, "="}},
+         {eq}},
+        {"no foreign text",
+         kWordUnit,
          {{EditorField::Foreign, " "}, {EditorField::Native, "pies"}},
          {std::string(kNoForeignTextMessage)}},
     };
@@ -135,7 +141,8 @@ struct Course {
         db.groups.push_back(DefaultGroup());
     }
 
-    UnitEditor::StoreResult Add(int kind, std::initializer_list<std::pair<EditorField, std::string>> texts,
+    UnitEditor::StoreResult Add(int kind,
+                                std::initializer_list<std::pair<EditorField, std::string>> texts,
                                 int level = 2, int part = kOtherPart) {
         EditorFields f = editor.fields();
         f.kind = kind;
@@ -266,9 +273,9 @@ TEST(UnitEditor, RefusesWhatWouldNotBeWrittenBack) {
         c.db.units.Append(u);
     }
     c.editor.PrepareNew();
-    EXPECT_EQ(c.Add(kWordUnit, {{EditorField::Foreign, "dog"}, {EditorField::Native, "pies"}})
-                  .messages,
-              std::vector<std::string>{"Brak miejsca (maksymalna liczba jednostek to 25000)!"});
+    EXPECT_EQ(
+        c.Add(kWordUnit, {{EditorField::Foreign, "dog"}, {EditorField::Native, "pies"}}).messages,
+        std::vector<std::string>{"Brak miejsca (maksymalna liczba jednostek to 25000)!"});
 }
 
 TEST(UnitEditor, NewIdsPassOverKeptRecordsAndComments) {
@@ -290,13 +297,15 @@ TEST(UnitEditor, NewIdsPassOverKeptRecordsAndComments) {
     // The QA import counts from the same id, and passes over kept ids met on the way.
     TempDir files;
     WriteBytes(files.path() + "qa.txt", CrLf({"Q: a", "A: b", "Q: c", "A: d"}));
-    const QaImportResult imported = ImportQaFileIntoDatabase(files.path() + "qa.txt", c.db, c.store);
+    const QaImportResult imported =
+        ImportQaFileIntoDatabase(files.path() + "qa.txt", c.db, c.store);
     ASSERT_EQ(imported.imported, 2);
     EXPECT_EQ(c.db.units.unit(2).unitId, 81006);
     EXPECT_EQ(c.db.units.unit(3).unitId, 81007);
     const std::vector<std::int32_t> keptIds{11};
     UnitTable table;
-    ASSERT_EQ(ImportQaBytes(CrLf({"Q: a", "Q:", "", "Q: b"}), table, 10, 99000, keptIds).imported, 2);
+    ASSERT_EQ(ImportQaBytes(CrLf({"Q: a", "Q:", "", "Q: b"}), table, 10, 99000, keptIds).imported,
+              2);
     EXPECT_EQ(table.unit(2).unitId, 12);
 }
 
@@ -320,7 +329,7 @@ TEST(UnitEditorGroups, AddingWritesTheGroupFile) {
     Group hidden{7, 0, "Tag", "Stara", "extra"};
     c.db.groups.insert(c.db.groups.begin(), hidden);
     const std::string name = Cp1250("Zwierzęta");
-    AddGroupResult r = AddGroup(c.paths, c.db.groups, " " + name + " ");
+    AddGroupResult r = AddGroup(c.paths, c.db, " " + name + " ");
     ASSERT_TRUE(r.added) << r.message;
     EXPECT_EQ(r.groupId, 60);
     EXPECT_EQ(ReadBytes(c.paths.databaseDir + "gt_s.txt"),
@@ -338,7 +347,7 @@ TEST(UnitEditorGroups, AddingWritesTheGroupFile) {
         {"with =", "a=b", std::string(kGroupNameEqualsMessage)},
     };
     for (const Case& k : refused) {
-        r = AddGroup(c.paths, c.db.groups, k.name);
+        r = AddGroup(c.paths, c.db, k.name);
         EXPECT_FALSE(r.added) << k.what;
         EXPECT_EQ(r.message, k.message) << k.what;
     }
@@ -347,7 +356,7 @@ TEST(UnitEditorGroups, AddingWritesTheGroupFile) {
     // A group file that cannot be written leaves the table as it was.
     AppPaths gone = c.paths;
     gone.databaseDir = c.dir.path() + "missing/";
-    r = AddGroup(gone, c.db.groups, "Nowa");
+    r = AddGroup(gone, c.db, "Nowa");
     EXPECT_FALSE(r.added);
     EXPECT_EQ(r.message.rfind(kGroupsNotSavedMessage, 0), 0U);
     EXPECT_EQ(c.db.groups.size(), 3U);
@@ -355,7 +364,7 @@ TEST(UnitEditorGroups, AddingWritesTheGroupFile) {
     while (c.db.groups.size() < 100) {
         c.db.groups.push_back(Group{1, 1, "", "n" + std::to_string(c.db.groups.size()), ""});
     }
-    EXPECT_EQ(AddGroup(c.paths, c.db.groups, "Ostatnia").message, kGroupsFullMessage);
+    EXPECT_EQ(AddGroup(c.paths, c.db, "Ostatnia").message, kGroupsFullMessage);
 }
 
 TEST(UnitEditorRecordings, AttachingAFile) {
@@ -372,7 +381,7 @@ TEST(UnitEditorRecordings, AttachingAFile) {
         ++asked;
         return replace;
     };
-    AttachResult r = AttachRecordingFile(c.paths, source, hooks);
+    AttachResult r = AttachRecordingFile(c.paths, source, hooks, "3.wav");
     ASSERT_EQ(r.status, AttachStatus::Attached) << r.message;
     EXPECT_EQ(r.name, "kot.wav");
     EXPECT_EQ(r.message, kRecordingCopiedMessage);
@@ -382,38 +391,113 @@ TEST(UnitEditorRecordings, AttachingAFile) {
 
     // An existing file is replaced only when the learner says so.
     WriteBytes(source, "RIFF-new");
-    r = AttachRecordingFile(c.paths, source, hooks);
+    r = AttachRecordingFile(c.paths, source, hooks, "3.wav");
     EXPECT_EQ(r.status, AttachStatus::Declined);
     EXPECT_EQ(ReadBytes(target), std::string("RIFF\0\1\2\3WAVE", 12));
     replace = true;
-    EXPECT_EQ(AttachRecordingFile(c.paths, source, hooks).status, AttachStatus::Attached);
+    EXPECT_EQ(AttachRecordingFile(c.paths, source, hooks, "3.wav").status, AttachStatus::Attached);
     EXPECT_EQ(ReadBytes(target), "RIFF-new");
     EXPECT_EQ(asked, 2);
 
     // Refusals change nothing.
     hooks.playable = [](const std::string&) { return false; };
-    r = AttachRecordingFile(c.paths, elsewhere.path() + "kot.wav", hooks);
+    r = AttachRecordingFile(c.paths, elsewhere.path() + "kot.wav", hooks, "3.wav");
     EXPECT_EQ(r.status, AttachStatus::Refused);
     EXPECT_EQ(r.message, kUnreadableSoundMessage);
     hooks.freeBytes = [](const std::string&) { return std::optional<std::uint64_t>(999999); };
-    r = AttachRecordingFile(c.paths, source, hooks);
-    EXPECT_EQ(r.message, "Za mało wolnego miejsca na dysku twardym (" + c.paths.programDir.substr(0, 3) + ").");
+    r = AttachRecordingFile(c.paths, source, hooks, "3.wav");
+    EXPECT_EQ(r.message, "Za mało wolnego miejsca na dysku twardym (" +
+                             c.paths.programDir.substr(0, 3) + ").");
     hooks.freeBytes = {};
     hooks.playable = {};
     AppPaths blocked = c.paths;
     blocked.databaseDir = c.dir.path() + "plik/";
     WriteBytes(c.dir.path() + "plik", "x");
-    r = AttachRecordingFile(blocked, source, hooks);
+    r = AttachRecordingFile(blocked, source, hooks, "3.wav");
     EXPECT_EQ(r.message, kCannotCreateDirectory);
     EXPECT_EQ(ReadBytes(target), "RIFF-new");
+}
+
+// A file whose name the unit's recording field could not name as the file system does (Polish
+// letters, "=", blanks at its ends) is copied under the unit's id instead, so that the unit finds
+// it; the learner still sees the name he chose.
+TEST(UnitEditorRecordings, ANameTheUnitCannotHoldIsCopiedUnderTheUnitsId) {
+    Course c;
+    c.editor.Open(0);
+    TempDir elsewhere;
+    AttachHooks hooks;
+    hooks.freeBytes = [](const std::string&) { return std::optional<std::uint64_t>(5000000); };
+    int asked = 0;
+    hooks.confirmReplace = [&asked] {
+        ++asked;
+        return true;
+    };
+    struct Case {
+        std::string chosen;  // UTF-8, as the file system holds it
+        std::string kept;    // what the unit refers to
+    };
+    const std::string unitName = std::to_string(c.editor.preparedId()) + ".wav";
+    const Case cases[] = {
+        {"dog-1 (UK).wav", "dog-1 (UK).wav"},
+        {"żółw.wav", unitName},
+        {"a=b.wav", unitName},
+        {" dog.wav", unitName},
+        {"Владимир.wav", unitName},
+    };
+    for (const Case& k : cases) {
+        const std::string source = elsewhere.path() + k.chosen;
+        WriteBytes(source, "RIFF" + k.chosen);
+        const AttachResult r = AttachRecordingFile(c.paths, source, hooks, unitName);
+        ASSERT_EQ(r.status, AttachStatus::Attached) << k.chosen;
+        EXPECT_EQ(r.name, k.kept) << k.chosen;
+        EXPECT_EQ(r.chosenName, k.kept == k.chosen ? "" : k.chosen);
+        EXPECT_EQ(r.message, k.kept == k.chosen ? std::string(kRecordingCopiedMessage)
+                                                : RecordingCopiedAsText(unitName, k.chosen));
+        // Stored and read back, the unit's recording is the copied file.
+        EditorFields f = c.editor.fields();
+        f[EditorField::Foreign] = "turtle";
+        f[EditorField::Native] = Cp1250("żółw");
+        f.recording = r.name;
+        CourseDatabase back;
+        {
+            Course fresh;
+            fresh.paths = c.paths;
+            fresh.editor.Open(0);
+            ASSERT_TRUE(fresh.editor.Store(f).stored);
+            ASSERT_TRUE(SaveLearnerUnits(fresh.paths, fresh.db.units).written);
+            back.params = fresh.db.params;
+        }
+        LoadLog log;
+        LoadDatabase(c.paths, back, log);
+        ASSERT_EQ(back.units.unitCount(), 1);
+        const std::string path = RecordingPath(c.paths, back.units.unit(1));
+        EXPECT_EQ(ReadBytes(path), "RIFF" + k.chosen) << k.chosen;
+    }
+    EXPECT_EQ(asked, 3);  // the unit's own file was replaced, with the learner's word
+}
+
+// While the learner-units file cannot be read, no unit of the learner's is stored: it could
+// never be written, and a new one could take the id of a unit in the unread file.
+TEST(UnitEditor, NothingIsStoredWhileTheLearnerUnitsFileCannotBeRead) {
+    Course c;
+    c.db.unreadLearnerUnits = {c.paths.databaseDir + "sbusr.txt", "brak uprawnień do odczytu"};
+    c.editor.Open(0);
+    const UnitEditor::StoreResult r =
+        c.Add(kWordUnit, {{EditorField::Foreign, "dog"}, {EditorField::Native, "pies"}});
+    EXPECT_FALSE(r.stored);
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_NE(r.messages[0].find(c.paths.databaseDir + "sbusr.txt"), std::string::npos);
+    EXPECT_EQ(c.db.units.unitCount(), 0);
+    EXPECT_FALSE(SaveLearnerUnits(c.paths, c.db).written);
+    EXPECT_FALSE(std::filesystem::exists(c.paths.databaseDir + "sbusr.txt"));
 }
 
 TEST(UnitEditorSets, AddedUnitsSavedAsASet) {
     Course c;
     c.editor.Open(0);
     for (const char* word : {"dog", "cat", "cow"}) {
-        ASSERT_TRUE(c.Add(kWordUnit, {{EditorField::Foreign, word}, {EditorField::Native, "x"}})
-                        .stored);
+        ASSERT_TRUE(
+            c.Add(kWordUnit, {{EditorField::Foreign, word}, {EditorField::Native, "x"}}).stored);
     }
     ExerciseHistory history;
     c.db.params.language = 1;
@@ -427,15 +511,43 @@ TEST(UnitEditorSets, AddedUnitsSavedAsASet) {
     ASSERT_FALSE(history.records.empty());
 
     // The same name again: kept unless the learner agrees to replace it.
-    r = SaveComposedAsSet(c.paths, 1, c.db.units, {1}, "Moje", 99, 1, [] { return false; },
-                          history, 45000);
+    r = SaveComposedAsSet(
+        c.paths, 1, c.db.units, {1}, "Moje", 99, 1, [] { return false; }, history, 45000);
     EXPECT_FALSE(r.saved);
     EXPECT_EQ(r.message, kSetNotSavedMessage);
     EXPECT_EQ(ReadBytes(file), CrLf({"9=299-3-0001=Moje=00003=00005=00007"}));
-    r = SaveComposedAsSet(c.paths, 1, c.db.units, {1}, "Moje", 99, 1, [] { return true; },
-                          history, 45000);
+    r = SaveComposedAsSet(
+        c.paths, 1, c.db.units, {1}, "Moje", 99, 1, [] { return true; }, history, 45000);
     EXPECT_TRUE(r.saved);
     EXPECT_EQ(ReadBytes(file), CrLf({"9=299-1-0002=Moje=00003"}));
+}
+
+// A set the catalogue has no room for would be in the set file but never listed, loaded or
+// deleted: it is not saved, and the learner is told what to do.
+TEST(UnitEditorSets, NoSetIsSavedThatTheFullCatalogueCouldNotList) {
+    Course c;
+    c.editor.Open(0);
+    ASSERT_TRUE(
+        c.Add(kWordUnit, {{EditorField::Foreign, "dog"}, {EditorField::Native, "pies"}}).stored);
+    c.db.params.language = 1;
+    ExerciseHistory history;
+    for (int i = 0; i < kMaxHistoryRecords; ++i) {
+        history.records.push_back(
+            MakeCatalogueEntry("101-" + std::to_string(i), "S", kWordSetCategory, 45000));
+    }
+    const std::string file = UserSetFilePath(c.paths, 1);
+    SaveComposedResult r = SaveComposedAsSet(c.paths, 1, c.db.units, c.composed, "Moje", 99, 2,
+                                             nullptr, history, 45000);
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.message, kCatalogueFullForSetMessage);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(history.count(), kMaxHistoryRecords);
+    // With room made, the same save goes through and the set is listed.
+    history.records.pop_back();
+    r = SaveComposedAsSet(c.paths, 1, c.db.units, c.composed, "Moje", 99, 2, nullptr, history,
+                          45000);
+    ASSERT_TRUE(r.saved) << r.message;
+    EXPECT_EQ(history.records.back().id, "299-2-0001");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/database_list.h"
 #include "core/files.h"
@@ -124,6 +126,56 @@ TEST(DatabaseList, CreateDatabaseLeavesNothingBehindWhenRefused) {
     EXPECT_EQ(back.userIdLow, 1);
     EXPECT_EQ(back.userIdHigh, 99000);
     EXPECT_EQ(back.databaseCode, "nowa");
+}
+
+// A creation that dies half-way never leaves a folder that holds the code; a folder of the code
+// without a database in it (left by an earlier version, or by hand) does not block the code: it
+// is said, and an empty one removed, any other moved aside with what it holds.
+TEST(DatabaseList, ACreationThatDiedLeavesTheCodeFree) {
+    TempDir dir;
+    DatabaseParameters p = NewDatabaseParameters();
+    p.title = "Nowa";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SetWriteFaultForTesting({WriteFault::Kind::Kill, 10});
+        CreateDatabase(dir.path(), "nowa", p);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "db/nowa"));
+    EXPECT_EQ(BuildDatabaseList(dir.path()).entries.size(), 1u);
+
+    std::filesystem::create_directories(dir.path() + "db/Pusta");
+    WriteBytes(dir.path() + "db/stara/notatki.txt", "moje");
+    for (const char* code : {"nowa", "pusta", "stara"}) {
+        EXPECT_EQ(CheckNewDatabase(dir.path(), "T", code), CodeCheck::Ok) << code;
+    }
+    std::string notice;
+    ASSERT_EQ(CreateDatabase(dir.path(), "nowa", p, nullptr, nullptr, &notice),
+              CreateResult::Created);
+    EXPECT_EQ(notice, "");
+    ASSERT_EQ(CreateDatabase(dir.path(), "pusta", p, nullptr, nullptr, &notice),
+              CreateResult::Created);
+    EXPECT_EQ(notice, LeftoverRemovedText(dir.path() + "db/Pusta"));
+    ASSERT_EQ(CreateDatabase(dir.path(), "stara", p, nullptr, nullptr, &notice),
+              CreateResult::Created);
+    const std::string aside = dir.path() + "db/stara.pozostałość";
+    EXPECT_EQ(notice, LeftoverMovedText(dir.path() + "db/stara", aside));
+    EXPECT_EQ(test::ReadBytes(aside + "/notatki.txt"), "moje");
+    std::vector<std::string> codes;
+    for (const DatabaseEntry& entry : BuildDatabaseList(dir.path()).entries) {
+        codes.push_back(entry.code);
+    }
+    EXPECT_EQ(codes, (std::vector<std::string>{"nowa", "pusta", "stara", ""}));
+    // Nothing of the dead creation is left in db/.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path() + "db")) {
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    }
+    // A folder with its parameters file is a database, whatever it holds.
+    EXPECT_EQ(CheckNewDatabase(dir.path(), "T", "NOWA"), CodeCheck::Exists);
 }
 
 }  // namespace

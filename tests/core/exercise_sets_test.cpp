@@ -238,7 +238,8 @@ TEST_F(UserSets, FailedOrKilledSaveKeepsThePreviousFile) {
         const SaveSetResult result = Save(set, "S7", "205-2", SaveSetMode::Overwrite);
         SetWriteFaultForTesting({});
         EXPECT_EQ(result.status, SaveSetStatus::WriteFailed) << after;
-        EXPECT_EQ(result.message, std::string(kSetNotWrittenMessage) + File());
+        EXPECT_EQ(result.message,
+                  std::string(kSetNotWrittenMessage) + File() + ": " + SystemErrorText(ENOSPC));
         EXPECT_EQ(ReadBytes(File()), before) << after;
 
         const pid_t child = ::fork();

@@ -17,6 +17,7 @@
 
 #include "core/files.h"
 #include "core/paths.h"
+#include "core/users.h"
 #include "support.h"
 
 namespace dyd {
@@ -152,8 +153,10 @@ TEST(InstallLayer, TheLayerLinksEveryInstalledFileAndAWriteReplacesOnlyTheLink) 
     ASSERT_TRUE(sync.ok) << sync.error;
     EXPECT_EQ(sync.linked, 7);  // 3 folders, 4 files; the hidden lock is the running program's
     EXPECT_EQ(fs::read_symlink(layer + "usr.t"), install + "usr.t");
-    EXPECT_EQ(fs::read_symlink(layer + "db/angielski/wav/a.ogg"), install + "db/angielski/wav/a.ogg");
-    EXPECT_TRUE(fs::is_directory(layer + "db/angielski/wav") && !IsLink(layer + "db/angielski/wav"));
+    EXPECT_EQ(fs::read_symlink(layer + "db/angielski/wav/a.ogg"),
+              install + "db/angielski/wav/a.ogg");
+    EXPECT_TRUE(fs::is_directory(layer + "db/angielski/wav") &&
+                !IsLink(layer + "db/angielski/wav"));
     EXPECT_FALSE(fs::exists(layer + ".dydaktor.lock"));
     EXPECT_EQ(ReadBytes(layer + "db/angielski/dyda_s.txt"), "Angielski\r\n");
 
@@ -172,6 +175,59 @@ TEST(InstallLayer, TheLayerLinksEveryInstalledFileAndAWriteReplacesOnlyTheLink) 
     ASSERT_TRUE(again.ok) << again.error;
     EXPECT_EQ(again.linked + again.removed, 0);
     EXPECT_EQ(ReadBytes(layer + "usr.t"), "1=Ala\r\n2=Ola\r\n");
+}
+
+// A learner's repetitions, history and the learner list are his alone: the data folder, and the
+// folders above it that the program makes, are readable by him only, and so is every file it
+// writes there; a folder an earlier version left open to others is closed, with what it holds.
+TEST(InstallLayer, TheUserDataIsTheUsersAlone) {
+    TempDir dir;
+    const std::string install = dir.path() + "inst/";
+    MakeInstallation(install);
+    const auto mode = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    };
+    const std::string layer = dir.path() + "home/.local/share/dydaktor/";
+    ASSERT_TRUE(SyncUserLayer(install, layer).ok);
+    for (const std::string folder :
+         {dir.path() + "home", dir.path() + "home/.local/share", layer, layer + "db/angielski"}) {
+        EXPECT_EQ(mode(folder), 0700u) << folder;
+    }
+    ASSERT_TRUE(WriteFileAtomically(layer + "usr.t", "1=Ala\r\n"));
+    EXPECT_EQ(mode(layer + "usr.t"), 0600u);
+    const EnsureUserDirResult learner = EnsureUserDir(layer, 1);
+    ASSERT_TRUE(learner.ok()) << learner.error;
+    EXPECT_EQ(mode(learner.userDir), 0700u);
+    ASSERT_TRUE(WriteFileAtomically(learner.userDir + "ang.p", "p"));
+    EXPECT_EQ(mode(learner.userDir + "ang.p"), 0600u);
+    // An existing folder above it is left as the user keeps it.
+    const std::string other = dir.path() + "inny/";
+    fs::create_directories(other + ".local/share");
+    fs::permissions(other + ".local/share", fs::perms(0755));
+    ASSERT_TRUE(SyncUserLayer(install, other + ".local/share/dydaktor/").ok);
+    EXPECT_EQ(mode(other + ".local/share"), 0755u);
+
+    // What an earlier version made open to everyone.
+    const std::string old = dir.path() + "stary/dydaktor/";
+    WriteBytes(old + "usr.t", "1=Ala\r\n");
+    WriteBytes(old + "1/ang.p", "p");
+    fs::create_symlink(install + "db/angielski/wav/a.ogg", old + "a.ogg");
+    for (const std::string path : {old, old + "1"}) {
+        fs::permissions(path, fs::perms(0755));
+    }
+    for (const std::string path : {old + "usr.t", old + "1/ang.p"}) {
+        fs::permissions(path, fs::perms(0644));
+    }
+    const auto installed = mode(install + "db/angielski/wav/a.ogg");
+    ASSERT_TRUE(SyncUserLayer(install, old).ok);
+    EXPECT_EQ(mode(old), 0700u);
+    EXPECT_EQ(mode(old + "1"), 0700u);
+    EXPECT_EQ(mode(old + "usr.t"), 0600u);
+    EXPECT_EQ(mode(old + "1/ang.p"), 0600u);
+    EXPECT_EQ(mode(install + "db/angielski/wav/a.ogg"), installed) << "a link is not followed";
+    EXPECT_FALSE(MakePrivate(old)) << "a private folder is not walked again";
 }
 
 TEST(InstallLayer, LaterSyncsFollowTheInstallationAndKeepWhatTheUserDid) {

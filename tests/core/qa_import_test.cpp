@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "core/learner_files.h"
 #include "support.h"
 
 namespace dyd {
@@ -151,6 +152,76 @@ TEST(QaImport, AnyBytesImport) {
         UnitTable units;
         const QaImportResult r = ImportQaBytes(bytes, units, kFirstId, kIdLimit);
         EXPECT_EQ(r.imported, units.unitCount());
+    }
+}
+
+// A question whose unit the learner-units file could not hold is left out with its line, instead
+// of being counted, practised and then lost at the next start; the others keep their ids in turn.
+TEST(QaImport, QuestionsThatCannotBeKeptAreListedWithTheirLines) {
+    UnitTable units;
+    const QaImportResult r = ImportQaBytes(CrLf({"Q: dog", "A: pies",     // 1-2 kept
+                                                 "Q: a=b", "A: x",        // 3: "=" in the question
+                                                 "Q:", "A: nic",          // 5: empty question
+                                                 "Q: cat", "A: k=t",      // 8: "=" in the answer
+                                                 "Q: cow", "W: c=w.wav",  // 10: in the recording
+                                                 "Q: hen", "A: kura"}),
+                                           units, kFirstId, kIdLimit);
+    EXPECT_EQ(r.status, QaImportStatus::Done);
+    EXPECT_EQ(r.imported, 2);
+    EXPECT_EQ(Texts(units, 1), (std::vector<Imported>{{"dog", "pies", ""}, {"hen", "kura", ""}}));
+    EXPECT_EQ(units.unit(2).unitId, kFirstId + 1);
+    std::vector<int> lines;
+    for (const QaRefusedLine& refused : r.refused) {
+        lines.push_back(refused.line);
+    }
+    EXPECT_EQ(lines, (std::vector<int>{3, 5, 8, 10}));
+    EXPECT_EQ(r.refused[1].reason, kQaEmptyQuestionReason);
+    EXPECT_EQ(QaRefusedText(r.refused),
+              "Pominięto pytania, których nie można zapisać (4):\nwiersz 3: " +
+                  std::string(kQaEqualsSignReason) +
+                  "\nwiersz 5: pytanie jest puste\nwiersz 8: " + std::string(kQaEqualsSignReason) +
+                  "\nwiersz 10: " + std::string(kQaEqualsSignReason));
+    // A file of only such questions imports nothing, and says so line by line.
+    UnitTable none;
+    const QaImportResult all = ImportQaBytes(CrLf({"Q:", "Q: x=y"}), none, kFirstId, kIdLimit);
+    EXPECT_EQ(all.imported, 0);
+    EXPECT_EQ(all.refused.size(), 1u);  // the second question line continues the first
+    EXPECT_EQ(none.unitCount(), 0);
+}
+
+// What the import says it added is what the learner-units file gives back.
+TEST(QaImport, WhatIsImportedComesBackAfterARestart) {
+    TempDir dir;
+    test::CopyFixture("mini", dir.path());
+    AppPaths paths;
+    paths.programDir = dir.path();
+    paths.databaseCode = "angtest";
+    paths.databaseDir = dir.path() + "db/angtest/";
+    CourseDatabase db;
+    LoadLog log;
+    ASSERT_TRUE(LoadDatabaseParameters(paths, db, log));
+    LoadDatabase(paths, db, log);
+    const int before = db.units.unitCount();
+    WriteBytes(dir.path() + "pytania.txt",
+               CrLf({"Q: How are you?", "A: Jak się masz?", "Q: x = y", "A: z", "Q:", "", "Q: Why?",
+                     "A: Dlaczego?", "W: why.wav"}));
+    const RepetitionStore store(100);
+    const QaImportResult r = ImportQaFileIntoDatabase(dir.path() + "pytania.txt", db, store);
+    ASSERT_EQ(r.imported, 2);
+    ASSERT_TRUE(SaveLearnerUnits(paths, db).written);
+    CourseDatabase again;
+    LoadLog log2;
+    ASSERT_TRUE(LoadDatabaseParameters(paths, again, log2));
+    LoadDatabase(paths, again, log2);
+    ASSERT_EQ(again.units.unitCount(), before + 2);
+    for (int n = before + 1; n <= before + 2; ++n) {
+        const Unit& imported = db.units.unit(n);
+        const int back = again.units.IndexOfUnitId(imported.unitId);
+        ASSERT_GE(back, 1);
+        EXPECT_EQ(again.units.unit(back).foreignText, imported.foreignText);
+        EXPECT_EQ(again.units.unit(back).nativeText, imported.nativeText);
+        EXPECT_EQ(again.units.unit(back).recording, imported.recording);
+        EXPECT_EQ(again.units.unit(back).unitKind, kQaUnit);
     }
 }
 

@@ -58,24 +58,30 @@ TEST(SetChooserTest, SectionsAreTheGroupsThatHoldSetsInGroupListOrder) {
                        Record("203-2-0004", 82, 0, 0)};
     // Group 1 only has a blank record; group 5 none; 7 and 3 hold sets, listed as the group
     // list orders them.
-    const auto sections =
-        SetSections(history, Groups({{7, "Pogoda"}, {1, "Rodzina"}, {5, "Praca"}, {3, "Jedzenie"}}));
+    const auto sections = SetSections(
+        history, Groups({{7, "Pogoda"}, {1, "Rodzina"}, {5, "Praca"}, {3, "Jedzenie"}}));
     ASSERT_EQ(sections.size(), 2u);
     EXPECT_EQ(sections[0].groupId, 7);
     EXPECT_EQ(sections[0].name, "Pogoda");
     EXPECT_EQ(sections[1].groupId, 3);
     EXPECT_TRUE(SetSections(ExerciseHistory{}, Groups({{1, "a"}})).empty());
+    // Group 0 is offered when a set is saved, so a set saved in it is listed too.
+    history.records.push_back(Record("200-1-0005", 82, 0, 0));
+    const auto withZero = SetSections(history, Groups({{0, "Ogólne"}, {3, "Jedzenie"}}));
+    ASSERT_EQ(withZero.size(), 2u);
+    EXPECT_EQ(withZero[0].groupId, 0);
+    EXPECT_EQ(SetsOfSection(history, GroupKey(withZero[0].groupId)).size(), 1u);
 }
 
 TEST(SetChooserTest, RunsOfASetAreOneEntryWithTheirAveragePercent) {
     ExerciseHistory history;
     history.records = {
-        Record("103-1", 80, 0, 0),          // 1: never exercised
-        Record("105-1", 80, 0, 0),          // 2: another group
-        Record("103-2", 4, 90, 1),          // 3: run of two kinds ...
-        Record("103-2", 6, 75, 2),          // 4: ... average 165 / 2 = 82
-        Blank(),                            // 5
-        Record("203-1-0001", 3, 100, 1),    // 6: a user set of the same group
+        Record("103-1", 80, 0, 0),        // 1: never exercised
+        Record("105-1", 80, 0, 0),        // 2: another group
+        Record("103-2", 4, 90, 1),        // 3: run of two kinds ...
+        Record("103-2", 6, 75, 2),        // 4: ... average 165 / 2 = 82
+        Blank(),                          // 5
+        Record("203-1-0001", 3, 100, 1),  // 6: a user set of the same group
     };
     const auto sets = SetsOfSection(history, "03");
     ASSERT_EQ(sets.size(), 3u);
@@ -121,8 +127,8 @@ TEST(SetChooserTest, ProbeSaysWhyASetCannotBeLoaded) {
     };
     const Case cases[] = {
         {"101-1", SetProblem::None},
-        {"102-1", SetProblem::NoUnits},    // its unit is gone from the database
-        {"103-1", SetProblem::NotInFile},  // no line
+        {"102-1", SetProblem::NoUnits},         // its unit is gone from the database
+        {"103-1", SetProblem::NotInFile},       // no line
         {"201-1-0001", SetProblem::NotInFile},  // no user set file at all
     };
     for (const Case& c : cases) {
@@ -141,12 +147,12 @@ TEST(SetChooserTest, PercentsAndBarsRoundHalfToEvenWithinTheirFrame) {
         int counted, units, percent, bar;
     };
     const Case cases[] = {
-        {8, 40, 20, 15},   {10, 40, 25, 19},  // 18.75 -> 19
-        {1, 8, 12, 9},     // 12.5 -> 12; 9.375 -> 9
-        {3, 8, 38, 28},    // 37.5 -> 38; 28.125 -> 28
-        {1, 6, 17, 12},    // 16.67; 12.5 -> 12
-        {0, 0, 0, 0},      {5, 0, 0, 0},  // no units: no division
-        {7, 5, 100, 75},   // more counted than units never passes the frame
+        {8, 40, 20, 15}, {10, 40, 25, 19},  // 18.75 -> 19
+        {1, 8, 12, 9},                      // 12.5 -> 12; 9.375 -> 9
+        {3, 8, 38, 28},                     // 37.5 -> 38; 28.125 -> 28
+        {1, 6, 17, 12},                     // 16.67; 12.5 -> 12
+        {0, 0, 0, 0},    {5, 0, 0, 0},      // no units: no division
+        {7, 5, 100, 75},                    // more counted than units never passes the frame
         {-1, 5, 0, 0},
     };
     for (const Case& c : cases) {
@@ -168,7 +174,7 @@ struct ResultsFixture {
             Unit u;
             u.unitId = 10000 + i;
             u.groupId = 2;
-            u.level = 1 + i % 2;        // levels 1 and 2
+            u.level = 1 + i % 2;  // levels 1 and 2
             u.partOfSpeech = i < 20 ? 1 : 3;
             units.Append(u);
             if (i < 10) {
@@ -235,16 +241,11 @@ TEST(SetChooserTest, PanelLinesCountLevelsPartsOfSpeechAndTypes) {
     };
     // Levels 3 (no units) and the sentence's level 0 are left out; part of speech 9 too.
     const Expected expected[] = {
-        {0, "Wszystkich 9 z 43", 16},
-        {16, "Poziom 1: 4 z 20", 15},
-        {32, "Poziom 2: 4 z 20", 15},
-        {48, "Poziom 4: 1 z 2", 38},  // 37.5 -> 38
-        {74, "Rzeczowniki: 8 z 20", 30},
-        {90, "Przymiotniki: 0 z 1", 0},
-        {106, "Przysłówki: 1 z 1", 75},
-        {122, "Czasowniki: 0 z 20", 0},
-        {148, "Słówka: 8 z 40", 15},
-        {164, "Tryb QA: 1 z 2", 38},
+        {0, "Wszystkich 9 z 43", 16},    {16, "Poziom 1: 4 z 20", 15},
+        {32, "Poziom 2: 4 z 20", 15},    {48, "Poziom 4: 1 z 2", 38},  // 37.5 -> 38
+        {74, "Rzeczowniki: 8 z 20", 30}, {90, "Przymiotniki: 0 z 1", 0},
+        {106, "Przysłówki: 1 z 1", 75},  {122, "Czasowniki: 0 z 20", 0},
+        {148, "Słówka: 8 z 40", 15},     {164, "Tryb QA: 1 z 2", 38},
         {180, "Zdania: 0 z 1", 0},
     };
     ASSERT_EQ(lines.size(), std::size(expected));

@@ -55,7 +55,6 @@ class Window final : public UnitRecordingHost {
         return WavLengthMs(path);
     }
     void RecordingAccepted(const std::string& name) override { attached = name; }
-    void RecordingLost() override { attached.clear(); }
 
     RecordPicture picture = RecordPicture::Idle;
     std::vector<std::string> messages;
@@ -106,11 +105,11 @@ TEST(UnitRecording, ShortOrUnsavedRecordingsAreNotAttached) {
         int lengthMs;
         bool saves;
         std::string message;
-        bool keepsAttached;
     };
+    // Either way the unit keeps the recording it had.
     const Case cases[] = {
-        {"a click", 479, true, std::string(kHoldButtonMessage), true},
-        {"the save failed", 1000, false, std::string(kRecordingNotSavedMessage), false},
+        {"a click", 479, true, std::string(kHoldButtonMessage)},
+        {"the save failed", 1000, false, std::string(kRecordingNotSavedMessage)},
     };
     for (const Case& c : cases) {
         Rig r;
@@ -124,7 +123,7 @@ TEST(UnitRecording, ShortOrUnsavedRecordingsAreNotAttached) {
         r.control.ButtonUp();
         EXPECT_FALSE(r.control.recorded()) << c.what;
         EXPECT_EQ(r.window.messages, std::vector<std::string>{c.message}) << c.what;
-        EXPECT_EQ(r.window.attached.empty(), !c.keepsAttached) << c.what;
+        EXPECT_EQ(r.window.attached, "81007.wav") << c.what;
         // The file made before is never spoilt by a failed attempt.
         EXPECT_EQ(test::ReadBytes(r.target), before) << c.what;
         EXPECT_FALSE(std::filesystem::exists(r.target + ".part")) << c.what;

@@ -201,7 +201,7 @@ class Generator {
         Bmp(gfx + "cw_zrobione.bmp", DoneMark(true));
         Bmp(gfx + "cw_niezrobione.bmp", DoneMark(false));
         Bmp(gfx + "powtorka.bmp", RepetitionBanner());
-        for (const BackgroundSpec& spec : BackgroundList()) {
+        for (const BackgroundSpec& spec : samplegen::BackgroundList()) {
             const QImage image = ExerciseBackground(spec);
             if (spec.file.ends_with(".bmp")) {
                 Bmp("cw_tla_s/" + spec.file, image);

@@ -64,6 +64,10 @@ constexpr const char* kUnitDeletedText =
     "Usunięto jednostkę, aktualizacja nastąpi po ponownym uruchomieniu programu.";
 constexpr const char* kRestoredText = "Przywrócono z kosza.";
 constexpr const char* kCopiedText = "Wybrane słowa skopiowano do schowka.";
+constexpr std::string_view kRetrySaveQuestion =
+    "Nie wszystkie zmiany zostały zapisane. Spróbować zapisać je ponownie?";
+constexpr std::string_view kCloseUnsavedQuestion =
+    "Zamknąć okno przeglądania bez zapisania tych zmian? Zostaną utracone.";
 
 // The busy cursor while a long piece of work runs.
 class BusyCursor {
@@ -641,6 +645,7 @@ void BrowserWindow::ShowList(std::vector<int> units) {
 void BrowserWindow::RefreshGrid() {
     description_->clear();
     example_->clear();
+    describedUnit_ = 0;
     const int count = static_cast<int>(model_->units().size());
     countLine_->setText(Utf8(GridCountText(count, searched_, query_, language())));
     grid_->clearSelection();
@@ -668,28 +673,41 @@ std::vector<int> BrowserWindow::SelectedUnits() const {
     return units;
 }
 
-int BrowserWindow::TopSelectedUnit() const {
-    const std::vector<int> units = SelectedUnits();
-    return units.empty() ? 0 : units.front();
+int BrowserWindow::SingleSelectedUnit() const {
+    const QModelIndexList rows = grid_->selectionModel()->selectedRows();
+    return rows.size() == 1 ? model_->UnitAt(rows.front().row()) : 0;
 }
 
+// The description and the commands for one unit follow the selection, whether it was changed
+// with the mouse or the keys, so that a command never acts on a unit other than the one shown;
+// with several rows selected there is no one unit, and those commands are hidden.
 void BrowserWindow::SelectionChanged() {
-    const int n = TopSelectedUnit();
-    const bool own = n > 0 && context_.session.db.units.unit(n).recordingSource == 1;
-    editButton_->setVisible(own);
-    deleteButton_->setVisible(own);
+    const int n = SingleSelectedUnit();
+    if (n != describedUnit_ || n == 0) {
+        Describe(n, false);
+    }
 }
 
 void BrowserWindow::ShowDescription() {
+    Describe(SingleSelectedUnit(), true);
+}
+
+void BrowserWindow::Describe(int n, bool play) {
     description_->clear();
     example_->clear();
-    const std::vector<int> units = SelectedUnits();
-    commentButton_->setVisible(!units.empty());
-    if (units.size() != 1) {
+    describedUnit_ = n;
+    const LearnerSession& session = context_.session;
+    const bool one = n > 0 && n <= session.db.units.unitCount();
+    const bool own = one && session.db.units.unit(n).recordingSource == 1;
+    editButton_->setVisible(own);
+    deleteButton_->setVisible(own);
+    commentButton_->setVisible(one);
+    if (!one) {
+        describedUnit_ = 0;
+        resetButton_->hide();
+        restoreButton_->hide();
         return;
     }
-    const int n = units.front();
-    const LearnerSession& session = context_.session;
     const Unit& unit = session.db.units.unit(n);
     const QString text = Lines(UnitDescription(session.db, session.repetitions, n));
     const bool sentence = unit.unitKind == kSentenceUnit;
@@ -702,14 +720,13 @@ void BrowserWindow::ShowDescription() {
             example_->setText(foreign);
         }
     }
-    restoreButton_->hide();
     const RepetitionButtons buttons = n <= session.repetitions.capacity()
                                           ? RepetitionButtonsFor(session.repetitions.record(n))
                                           : RepetitionButtons{};
     resetButton_->setVisible(buttons.reset);
     restoreButton_->setVisible(buttons.restore);
     // The box switches the playing off; unticked, recordings play.
-    if (!noAutoPlay_->isChecked()) {
+    if (play && !noAutoPlay_->isChecked()) {
         PlayRecordings(unit);
     }
 }
@@ -846,9 +863,9 @@ void BrowserWindow::SaveAgain() {
         SaveAs();
         return;
     }
-    const SaveAgainResult result =
-        SaveComposedAgain(session.paths, language(), session.db.units, composed_,
-                          session.currentSet, session.history, context_.clock.Now());
+    const SaveAgainResult result = SaveComposedAgain(
+        session.paths, language(), session.db.units, composed_, session.currentSet, session.history,
+        context_.clock.Now(), [this] { return Ask(Utf8(kSetExistsQuestion)); });
     AfterSave(result.message, result.saved);
 }
 
@@ -924,6 +941,9 @@ void BrowserWindow::ImportQa() {
     const QaImportResult result = ImportQaFileIntoDatabase(*path, session.db, session.repetitions);
     if (!result.message.empty()) {
         ShowMessage(Utf8(result.message));
+    }
+    if (const std::string refused = QaRefusedText(result.refused); !refused.empty()) {
+        ShowMessage(Utf8(refused));
     }
     ShowMessage(Utf8(QaImportedText(result.imported)));
     if (result.imported > 0) {
@@ -1037,7 +1057,7 @@ void BrowserWindow::ImportExchangeFile() {
 // ---- One unit -----------------------------------------------------------------------------------
 
 void BrowserWindow::Comment() {
-    const int n = TopSelectedUnit();
+    const int n = SingleSelectedUnit();
     if (n <= 0 || dialogs_.comment == nullptr) {
         return;
     }
@@ -1051,13 +1071,13 @@ void BrowserWindow::Comment() {
         unit.userComment = *text;
         context_.session.db.commentsDirty = true;
     }
-    if (!description_->text().isEmpty()) {
-        ShowDescription();
+    if (describedUnit_ == n) {
+        Describe(n, false);
     }
 }
 
 void BrowserWindow::EditUnit() {
-    const int n = TopSelectedUnit();
+    const int n = SingleSelectedUnit();
     if (n <= 0 || !dialogs_.editUnit) {
         return;
     }
@@ -1070,7 +1090,7 @@ void BrowserWindow::EditUnit() {
 }
 
 void BrowserWindow::DeleteUnit() {
-    const int n = TopSelectedUnit();
+    const int n = SingleSelectedUnit();
     if (n <= 0 || !Ask(QString::fromUtf8(kDeleteUnitQuestion))) {
         return;
     }
@@ -1089,8 +1109,8 @@ void BrowserWindow::DeleteUnit() {
 }
 
 void BrowserWindow::ResetUnit() {
-    const int n = TopSelectedUnit();
-    if (n <= 0) {
+    const int n = SingleSelectedUnit();
+    if (n <= 0 || n != describedUnit_) {
         return;
     }
     ResetRepetitions(context_.session.repetitions, n);
@@ -1100,8 +1120,8 @@ void BrowserWindow::ResetUnit() {
 }
 
 void BrowserWindow::RestoreUnit() {
-    const int n = TopSelectedUnit();
-    if (n <= 0) {
+    const int n = SingleSelectedUnit();
+    if (n <= 0 || n != describedUnit_) {
         return;
     }
     RestoreFromTrash(context_.session.repetitions, n);
@@ -1173,23 +1193,45 @@ void BrowserWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void BrowserWindow::done(int result) {
-    if (isVisible()) {
-        LearnerSession& session = context_.session;
+    if (isVisible() && !SaveChangesBeforeClosing()) {
+        return;  // the learner keeps the window, and its changes stay marked
+    }
+    KeyedDialog::done(result);
+}
+
+bool BrowserWindow::SaveChangesBeforeClosing() {
+    LearnerSession& session = context_.session;
+    for (;;) {
         const bool saving = changes_.repetitions || changes_.userUnits || session.db.commentsDirty;
         if (saving && dialogs_.progress != nullptr) {
             dialogs_.progress->ShowWithText(Utf8(kSavingRepetitionsTitle));
         }
-        const std::vector<std::string> messages =
-            SaveBrowserChanges(session, changes_, context_.clock);
+        const BrowserSaveResult saved = SaveBrowserChanges(session, changes_, context_.clock);
         if (dialogs_.progress != nullptr) {
             dialogs_.progress->hide();
         }
-        changes_ = {};
-        for (const std::string& message : messages) {
-            ShowMessage(Utf8(message));
+        // What was written is no longer a change; what failed stays marked for the next try.
+        changes_ = saved.unsaved;
+        for (const std::string& note : saved.notes) {
+            ShowMessage(Utf8(note));
         }
+        if (saved.complete()) {
+            return true;
+        }
+        for (const std::string& failure : saved.failures) {
+            ShowMessage(Utf8(failure));
+        }
+        if (Ask(Utf8(kRetrySaveQuestion))) {
+            continue;
+        }
+        // Leaving without the changes is the learner's explicit choice, never a default.
+        if (Ask(Utf8(kCloseUnsavedQuestion))) {
+            changes_ = {};
+            session.db.commentsDirty = false;
+            return true;
+        }
+        return false;
     }
-    KeyedDialog::done(result);
 }
 
 void BrowserWindow::paintEvent(QPaintEvent*) {

@@ -157,9 +157,13 @@ class BrowserWindow final : public KeyedDialog {
     void ShowList(std::vector<int> units);
 
     std::vector<int> SelectedUnits() const;
-    int TopSelectedUnit() const;
+    // The unit of the one selected row; 0 when none or several rows are selected.
+    int SingleSelectedUnit() const;
     void SelectionChanged();
     void ShowDescription();
+    // The description of unit n (0: none) and the commands for it; its recording plays when
+    // play is set and the learner has not switched the playing off.
+    void Describe(int n, bool play);
     void PlayRecordings(const Unit& unit);
 
     void Compose();
@@ -178,6 +182,8 @@ class BrowserWindow final : public KeyedDialog {
     void ExportComposed(ExchangeFormat format);
     void ImportExchangeFile();
     void AfterImport();
+    // Writes the changes before the window closes; false when the learner keeps it open.
+    bool SaveChangesBeforeClosing();
 
     void Comment();
     void EditUnit();
@@ -197,6 +203,7 @@ class BrowserWindow final : public KeyedDialog {
     bool searched_ = false;
     std::vector<int> composed_;
     BrowserChanges changes_;
+    int describedUnit_ = 0;  // the unit whose description is shown
     int gridResets_ = 0;
     std::vector<std::string> played_;
     bool soundErrorShown_ = false;  // a playing error was said since the window opened

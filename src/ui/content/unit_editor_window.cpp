@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "runner/answer_check.h"
 #include "core/text.h"
+#include "runner/answer_check.h"
 #include "runner/runner.h"
 #include "sound/sound_player.h"
 #include "sound/wav_file.h"
@@ -86,9 +86,9 @@ void UnitEditorWindow::Build() {
     }
     editPicture_ = MakeLabel(this, QStringLiteral("I_edycja"), QStringLiteral("✎ edycja"),
                              QRect(156, 48, 90, kRowHeight), 9);
-    editPicture_->setStyleSheet(QStringLiteral(
-        "QLabel { background: #f4d27a; color: #3a2a00; border: 1px solid #b08a30;"
-        " border-radius: 4px; padding-left: 6px; font-weight: bold; }"));
+    editPicture_->setStyleSheet(
+        QStringLiteral("QLabel { background: #f4d27a; color: #3a2a00; border: 1px solid #b08a30;"
+                       " border-radius: 4px; padding-left: 6px; font-weight: bold; }"));
     status_ = MakeLabel(this, QStringLiteral("L_Opis"), QString(),
                         QRect(256, 48, kFieldX + kFieldWidth - 256, kRowHeight), 9);
     status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -144,12 +144,11 @@ void UnitEditorWindow::Build() {
     play_ = TextButton(context_, "k_graj", QStringLiteral("Odtwórz"),
                        QStringLiteral("Odtwórz nagranie"), this,
                        QRect(164, kRecordRowY, 70, kRowHeight));
-    removeRecording_ = TextButton(context_, "k_kasuj_nag", QStringLiteral("usuń"),
-                                  QStringLiteral("Usuń nagranie"), this,
-                                  QRect(238, kRecordRowY, 50, kRowHeight));
+    removeRecording_ =
+        TextButton(context_, "k_kasuj_nag", QStringLiteral("usuń"), QStringLiteral("Usuń nagranie"),
+                   this, QRect(238, kRecordRowY, 50, kRowHeight));
     recordingName_ = MakeLabel(this, QStringLiteral("L_Wav_Ang"), QString(),
-                               QRect(296, kRecordRowY, kFieldX + kFieldWidth - 296, kRowHeight),
-                               9);
+                               QRect(296, kRecordRowY, kFieldX + kFieldWidth - 296, kRowHeight), 9);
     recordingName_->setTextFormat(Qt::PlainText);
 
     more_ = TextButton(context_, "k_opcje_wiecej", QStringLiteral("więcej ▼"),
@@ -191,8 +190,7 @@ void UnitEditorWindow::Build() {
     connect(close_, &QAbstractButton::clicked, this, &UnitEditorWindow::reject);
     connect(attach_, &QAbstractButton::clicked, this, &UnitEditorWindow::AttachFile);
     connect(play_, &QAbstractButton::clicked, this, &UnitEditorWindow::Play);
-    connect(removeRecording_, &QAbstractButton::clicked, this,
-            &UnitEditorWindow::RemoveRecording);
+    connect(removeRecording_, &QAbstractButton::clicked, this, &UnitEditorWindow::RemoveRecording);
     connect(more_, &QAbstractButton::clicked, this, [this] { SetTall(true); });
     connect(less_, &QAbstractButton::clicked, this, [this] { SetTall(false); });
     connect(newGroup_, &QAbstractButton::clicked, this, &UnitEditorWindow::NewGroup);
@@ -267,8 +265,8 @@ void UnitEditorWindow::SetRecorder(Recorder& recorder) {
 void UnitEditorWindow::Prepare(int editedUnit, std::vector<int>* composed) {
     composed_ = composed != nullptr ? composed : &ownComposed_;
     LearnerSession& session = context_.session;
-    editor_ = std::make_unique<UnitEditor>(session.paths, session.db, session.repetitions,
-                                           *composed_);
+    editor_ =
+        std::make_unique<UnitEditor>(session.paths, session.db, session.repetitions, *composed_);
     unitsStored_ = false;
     groupsChanged_ = false;
     if (recording_) {
@@ -323,13 +321,13 @@ void UnitEditorWindow::PrepareForUnit() {
         for (QLineEdit* field : fields_) {
             field->clear();
         }
-        recordingName_->clear();
+        ShowRecording({});
     }
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         lastGood_[i] = fields_[i]->text();
     }
     editPicture_->setVisible(edit);
-    const bool hasRecording = edit && !recordingName_->text().isEmpty();
+    const bool hasRecording = edit && !recordingRef_.empty();
     play_->setVisible(hasRecording);
     removeRecording_->setVisible(hasRecording);
     save_->setToolTip(edit ? QStringLiteral("Zapisz") : QStringLiteral("Zapisz i dodaj następne"));
@@ -368,7 +366,17 @@ void UnitEditorWindow::ShowFields(const EditorFields& fields) {
     }
     level_->setCurrentIndex(std::clamp(fields.level, 1, 4) - 1);
     part_->setCurrentIndex(std::clamp(fields.partOfSpeech, 1, 6) - 1);
-    recordingName_->setText(Polish(fields.recording));
+    ShowRecording(fields.recording);
+}
+
+void UnitEditorWindow::ShowRecording(std::string reference, const std::string& chosenName) {
+    recordingRef_ = std::move(reference);
+    QString shown = Polish(recordingRef_);
+    // A file copied under the unit's id is still recognised by the name it was chosen under.
+    if (!chosenName.empty()) {
+        shown += QStringLiteral(" (") + QString::fromStdString(chosenName) + QLatin1Char(')');
+    }
+    recordingName_->setText(shown);
 }
 
 void UnitEditorWindow::ApplyKind() {
@@ -395,8 +403,8 @@ void UnitEditorWindow::SetTall(bool isTall) {
         MakeBorderlessCentred(this, kEditorWidth, height());
     }
     for (QWidget* w : std::initializer_list<QWidget*>{
-             Label(EditorField::Comment), Field(EditorField::Comment), groupHeading_,
-             levelHeading_, partHeading_, group_, level_, part_, less_}) {
+             Label(EditorField::Comment), Field(EditorField::Comment), groupHeading_, levelHeading_,
+             partHeading_, group_, level_, part_, less_}) {
         w->setVisible(isTall);
     }
     more_->setVisible(!isTall);
@@ -494,9 +502,9 @@ std::optional<EditorFields> UnitEditorWindow::ReadFields() {
         const auto field = static_cast<EditorField>(i);
         const QByteArray utf8 = Field(field)->text().toUtf8();
         std::string bad;
-        const std::optional<std::string> bytes = FromUtf8(
-            std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-            PageOf(field), &bad);
+        const std::optional<std::string> bytes =
+            FromUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
+                     PageOf(field), &bad);
         if (!bytes) {
             ShowMessage(std::string(kCharacterRefusedMessage) + bad);
             Field(field)->setFocus();
@@ -510,8 +518,7 @@ std::optional<EditorFields> UnitEditorWindow::ReadFields() {
                          : fields.groupId;
     fields.level = level_->currentIndex() + 1;
     fields.partOfSpeech = part_->currentIndex() + 1;
-    const std::optional<std::string> name = ToPolishBytes(recordingName_->text());
-    fields.recording = name.value_or(std::string());
+    fields.recording = recordingRef_;
     return fields;
 }
 
@@ -588,16 +595,17 @@ void UnitEditorWindow::AttachFile() {
     AttachHooks hooks;
     hooks.playable = [](const std::string& path) { return WavLengthMs(path).has_value(); };
     hooks.confirmReplace = [this] { return Ask(kReplaceFileQuestion); };
-    const AttachResult result = AttachRecordingFile(context_.session.paths, *chosen, hooks);
+    const AttachResult result =
+        AttachRecordingFile(context_.session.paths, *chosen, hooks,
+                            std::filesystem::path(editor_->RecordingTarget()).filename().string());
+    // A copy that failed leaves the recording the unit had.
     if (result.status == AttachStatus::Attached) {
         if (recording_) {
             recording_->Forget();
         }
-        recordingName_->setText(QString::fromStdString(result.name));
+        ShowRecording(result.name, result.chosenName);
         play_->show();
         removeRecording_->show();
-    } else if (result.status == AttachStatus::Failed) {
-        RecordingLost();
     }
     if (!result.message.empty()) {
         ShowMessage(result.message);
@@ -608,15 +616,16 @@ void UnitEditorWindow::Play() {
     if (context_.sound == nullptr) {
         return;
     }
-    const std::string folder = RecordingFolder(context_.session.paths);
     std::string name;
     if (recording_ && recording_->recorded()) {
         name = std::filesystem::path(recording_->target()).filename().string();
-    } else if (!recordingName_->text().isEmpty()) {
-        name = recordingName_->text().toStdString();
+    } else {
+        name = recordingRef_;
     }
-    if (!name.empty()) {
-        context_.sound->PlaySound(folder + name, false);
+    if (!TrimView(name).empty()) {
+        // Found as the unit's recording is found.
+        context_.sound->PlaySound(ResolvePath(context_.session.paths.databaseDir, "wav/" + name),
+                                  false);
     }
 }
 
@@ -624,7 +633,7 @@ void UnitEditorWindow::RemoveRecording() {
     if (recording_) {
         recording_->Forget();
     }
-    recordingName_->clear();
+    ShowRecording({});
     play_->hide();
     removeRecording_->hide();
     Changed();
@@ -660,16 +669,9 @@ std::optional<long long> UnitEditorWindow::SoundLengthMs(const std::string& path
 }
 
 void UnitEditorWindow::RecordingAccepted(const std::string& fileName) {
-    recordingName_->setText(QString::fromStdString(fileName));
+    ShowRecording(fileName);
     play_->show();
     removeRecording_->show();
-    Changed();
-}
-
-void UnitEditorWindow::RecordingLost() {
-    recordingName_->clear();
-    play_->hide();
-    removeRecording_->hide();
     Changed();
 }
 
@@ -684,8 +686,7 @@ void UnitEditorWindow::NewGroup() {
     if (!name || Trim(*name).empty()) {
         return;
     }
-    const AddGroupResult result =
-        AddGroup(context_.session.paths, context_.session.db.groups, *name);
+    const AddGroupResult result = AddGroup(context_.session.paths, context_.session.db, *name);
     if (!result.added) {
         ShowMessage(result.message);
         return;
@@ -708,8 +709,8 @@ void UnitEditorWindow::SaveAsSet() {
     LearnerSession& session = context_.session;
     const SaveComposedResult result = SaveComposedAsSet(
         session.paths, session.db.params.language, session.db.units, *composed_, chosen->name,
-        chosen->groupId, chosen->level, [this] { return Ask(kSetExistsQuestion); },
-        session.history, context_.clock.Now());
+        chosen->groupId, chosen->level, [this] { return Ask(kSetExistsQuestion); }, session.history,
+        context_.clock.Now());
     if (dialogs_.setsChanged) {
         dialogs_.setsChanged();
     }

@@ -106,7 +106,6 @@ class UnitEditorWindow final : public KeyedDialog, private UnitRecordingHost {
     void StopPlayback() override;
     std::optional<long long> SoundLengthMs(const std::string& path) override;
     void RecordingAccepted(const std::string& fileName) override;
-    void RecordingLost() override;
 
     void Build();
     QLineEdit* AddField(EditorField field, const char* name, const char* labelName, int row);
@@ -114,6 +113,9 @@ class UnitEditorWindow final : public KeyedDialog, private UnitRecordingHost {
     QLabel* Label(EditorField field) const { return labels_[static_cast<std::size_t>(field)]; }
     void FillGroups();
     void ShowFields(const EditorFields& fields);
+    // The unit's recording (as the unit refers to it, in the course's code page) and, when the
+    // file was copied under another name, the name it was chosen under (UTF-8).
+    void ShowRecording(std::string reference, const std::string& chosenName = {});
     void PrepareForUnit();
     void ApplyKind();
     void SetTall(bool tall);
@@ -166,6 +168,7 @@ class UnitEditorWindow final : public KeyedDialog, private UnitRecordingHost {
     ImageButton* more_;
     ImageButton* less_;
     std::vector<std::int32_t> groupIds_;
+    std::string recordingRef_;  // what the unit's recording field is to hold
 
     bool dirty_ = false;
     bool unitsStored_ = false;

@@ -176,13 +176,12 @@ class ChooserRowDelegate final : public QStyledItemDelegate {
         const QString name = index.data(Qt::DisplayRole).toString();
         if (index.data(kResultsRole).toBool()) {
             const QRect nameRect(rect.left() + 4, rect.top(), 175, rect.height());
-            painter->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                              painter->fontMetrics().elidedText(name, Qt::ElideRight,
-                                                                nameRect.width()));
+            painter->drawText(
+                nameRect, Qt::AlignVCenter | Qt::AlignLeft,
+                painter->fontMetrics().elidedText(name, Qt::ElideRight, nameRect.width()));
             painter->drawText(QRect(rect.left() + 183, rect.top(), 36, rect.height()),
                               Qt::AlignVCenter | Qt::AlignLeft,
-                              QString::number(index.data(kPercentRole).toInt()) +
-                                  QLatin1Char('%'));
+                              QString::number(index.data(kPercentRole).toInt()) + QLatin1Char('%'));
             const QRect frame(rect.left() + 220, rect.top() + 4, kResultBarWidth + 1,
                               rect.height() - 8);
             const int fill = std::clamp(index.data(kBarRole).toInt(), 0, kResultBarWidth);
@@ -211,14 +210,14 @@ class ChooserRowDelegate final : public QStyledItemDelegate {
                                   done ? QStringLiteral("✓") : QStringLiteral("·"));
             }
             const QRect nameRect(rect.left() + 42, rect.top(), rect.width() - 46, rect.height());
-            painter->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                              painter->fontMetrics().elidedText(name, Qt::ElideRight,
-                                                                nameRect.width()));
+            painter->drawText(
+                nameRect, Qt::AlignVCenter | Qt::AlignLeft,
+                painter->fontMetrics().elidedText(name, Qt::ElideRight, nameRect.width()));
         } else {
             const QRect nameRect = rect.adjusted(6, 0, -4, 0);
-            painter->drawText(nameRect, Qt::AlignVCenter | Qt::AlignLeft,
-                              painter->fontMetrics().elidedText(name, Qt::ElideRight,
-                                                                nameRect.width()));
+            painter->drawText(
+                nameRect, Qt::AlignVCenter | Qt::AlignLeft,
+                painter->fontMetrics().elidedText(name, Qt::ElideRight, nameRect.width()));
         }
         painter->restore();
     }
@@ -291,10 +290,10 @@ class StatisticsPanel final : public QWidget {
             painter.drawText(QRect(kLeft, y, kPanelBarX - kLeft - 4, kPanelLineStep),
                              Qt::AlignVCenter | Qt::AlignLeft, Utf8(line.text));
             const QRect frame(kLeft + kPanelBarX, y + 3, kResultBarWidth + 1, kPanelLineStep - 6);
-            painter.fillRect(QRect(frame.left() + 1, frame.top() + 1,
-                                   std::clamp(line.barWidth, 0, kResultBarWidth),
-                                   frame.height() - 1),
-                             kBarFill);
+            painter.fillRect(
+                QRect(frame.left() + 1, frame.top() + 1,
+                      std::clamp(line.barWidth, 0, kResultBarWidth), frame.height() - 1),
+                kBarFill);
             painter.setPen(kBarFrame);
             painter.drawRect(frame);
         }
@@ -316,8 +315,8 @@ SetChooserWindow::SetChooserWindow(AppContext& context, PlanWindow* planWindow, 
     setList_ = MakeList(this, QStringLiteral("pb_paczki"), kSetArea, setModel_);
     setList_->setAccessibleName(QStringLiteral("Zestawy ćwiczeń w dziale"));
     sectionList_->setAccessibleName(QStringLiteral("Działy"));
-    sectionList_->setItemDelegate(new ChooserRowDelegate(levelPictures_, donePicture_,
-                                                         notDonePicture_, false, sectionList_));
+    sectionList_->setItemDelegate(
+        new ChooserRowDelegate(levelPictures_, donePicture_, notDonePicture_, false, sectionList_));
     setList_->setItemDelegate(
         new ChooserRowDelegate(levelPictures_, donePicture_, notDonePicture_, true, setList_));
     focusFrame_ = MakeFrame(this, QStringLiteral("shp_focus"), QStringLiteral("#d89a2a"));
@@ -328,8 +327,8 @@ SetChooserWindow::SetChooserWindow(AppContext& context, PlanWindow* planWindow, 
 
     const auto scrollButton = [&context, this](const char* name, int image, const QString& text,
                                                QPoint topRight) {
-        ImageButton* button = MakeImageButton(context, image, QString::fromLatin1(name), text,
-                                              this, topRight, QSize(24, 24));
+        ImageButton* button = MakeImageButton(context, image, QString::fromLatin1(name), text, this,
+                                              topRight, QSize(24, 24));
         button->setCursor(Qt::PointingHandCursor);
         button->setAutoRepeat(true);
         button->setAutoRepeatDelay(kRepeatDelay);
@@ -361,9 +360,9 @@ SetChooserWindow::SetChooserWindow(AppContext& context, PlanWindow* planWindow, 
                                     QStringLiteral("Nauczone"), this,
                                     QPoint(kSetArea.left() + 150, 106), QSize(150, 30));
     learntButton_->setToolTip(QStringLiteral("Jednostki, których się uczysz."));
-    masteredButton_ = MakeImageButton(context, -1, QStringLiteral("k_wynik_powt_2"),
-                                      QStringLiteral("Opanowane"), this,
-                                      QPoint(setRight, 106), QSize(150, 30));
+    masteredButton_ =
+        MakeImageButton(context, -1, QStringLiteral("k_wynik_powt_2"), QStringLiteral("Opanowane"),
+                        this, QPoint(setRight, 106), QSize(150, 30));
     masteredButton_->setToolTip(QStringLiteral("Jednostki, które już umiesz."));
     toggleFrame_ = MakeFrame(this, QStringLiteral("Shape1"), QStringLiteral("#d02020"));
     statistics_ = new StatisticsPanel(this);
@@ -380,7 +379,8 @@ SetChooserWindow::SetChooserWindow(AppContext& context, PlanWindow* planWindow, 
     }
     closeButton_->show();
 
-    connect(sectionUp_, &QAbstractButton::clicked, this, [this] { ScrollSections(sectionTop_ - 1); });
+    connect(sectionUp_, &QAbstractButton::clicked, this,
+            [this] { ScrollSections(sectionTop_ - 1); });
     connect(sectionDown_, &QAbstractButton::clicked, this,
             [this] { ScrollSections(sectionTop_ + 1); });
     connect(setUp_, &QAbstractButton::clicked, this, [this] { ScrollSets(setTop_ - 1); });
@@ -442,7 +442,7 @@ std::optional<std::vector<std::int32_t>> SetChooserWindow::ChooseSetModally() {
 }
 
 std::optional<std::vector<std::int32_t>> SetChooserWindow::ChooseSet(AppContext& context,
-                                                                      QWidget* parent) {
+                                                                     QWidget* parent) {
     SetChooserWindow window(context, nullptr, parent);
     return window.ChooseSetModally();
 }
@@ -552,8 +552,9 @@ void SetChooserWindow::BuildSetList() {
     const LearnerSession& session = context_.session;
     sets_.clear();
     if (selectedSection_ >= 0 && selectedSection_ < static_cast<int>(sections_.size())) {
-        sets_ = SetsOfSection(session.history,
-                              GroupKey(sections_[static_cast<std::size_t>(selectedSection_)].groupId));
+        sets_ =
+            SetsOfSection(session.history,
+                          GroupKey(sections_[static_cast<std::size_t>(selectedSection_)].groupId));
     }
     std::vector<ChooserRow> rows;
     rows.reserve(sets_.size());
@@ -587,7 +588,8 @@ void SetChooserWindow::SelectSet(int row) {
     selectedSet_ = row;
     setModel_->SetSelected(row);
     const HistoryRecord& record =
-        session.history.records[static_cast<std::size_t>(sets_[static_cast<std::size_t>(row)].record - 1)];
+        session.history
+            .records[static_cast<std::size_t>(sets_[static_cast<std::size_t>(row)].record - 1)];
     selectedSetId_ = record.id;
     const SetProblem problem =
         ProbeSet(session.paths, session.db.params.language, record.id, session.db.units);
@@ -705,13 +707,13 @@ bool SetChooserWindow::eventFilter(QObject* watched, QEvent* event) {
 // ---- Loading and deleting -----------------------------------------------------------------------
 
 void SetChooserWindow::LoadSelected() {
-    if (mode_ != Mode::Sets || selectedSet_ < 0 ||
-        selectedSet_ >= static_cast<int>(sets_.size()) || !okButton_->isVisible()) {
+    if (mode_ != Mode::Sets || selectedSet_ < 0 || selectedSet_ >= static_cast<int>(sets_.size()) ||
+        !okButton_->isVisible()) {
         return;
     }
     LearnerSession& session = context_.session;
-    const HistoryRecord record =
-        session.history.records[static_cast<std::size_t>(sets_[static_cast<std::size_t>(selectedSet_)].record - 1)];
+    const HistoryRecord record = session.history.records[static_cast<std::size_t>(
+        sets_[static_cast<std::size_t>(selectedSet_)].record - 1)];
     const int language = session.db.params.language;
     CurrentSet& set = session.currentSet;
     set.setKey = Trim(record.id);
@@ -725,8 +727,7 @@ void SetChooserWindow::LoadSelected() {
         // The set file changed since the set was chosen: nothing to practise.
         set.setKey.clear();
         set.ready = false;
-        const SetProblem problem =
-            ProbeSet(session.paths, language, record.id, session.db.units);
+        const SetProblem problem = ProbeSet(session.paths, language, record.id, session.db.units);
         const QString text = Utf8(SetProblemText(
             problem == SetProblem::None ? SetProblem::NoUnits : problem, record.name));
         info_->setText(text);
@@ -753,19 +754,19 @@ void SetChooserWindow::LoadSelected() {
 }
 
 void SetChooserWindow::DeleteSelected() {
-    if (mode_ != Mode::Sets || selectedSet_ < 0 ||
-        selectedSet_ >= static_cast<int>(sets_.size())) {
+    if (mode_ != Mode::Sets || selectedSet_ < 0 || selectedSet_ >= static_cast<int>(sets_.size())) {
         return;
     }
     LearnerSession& session = context_.session;
-    const HistoryRecord record =
-        session.history.records[static_cast<std::size_t>(sets_[static_cast<std::size_t>(selectedSet_)].record - 1)];
+    const HistoryRecord record = session.history.records[static_cast<std::size_t>(
+        sets_[static_cast<std::size_t>(selectedSet_)].record - 1)];
     if (!UserSetId(record.id)) {
         return;
     }
     const QString question = Utf8(DeleteSetQuestion(record.name));
-    const bool yes = confirmation_ != nullptr ? confirmation_->Ask(question)
-                                              : ConfirmationDialog::Confirm(context_, question, this);
+    const bool yes = confirmation_ != nullptr
+                         ? confirmation_->Ask(question)
+                         : ConfirmationDialog::Confirm(context_, question, this);
     if (!yes) {
         return;
     }
@@ -794,7 +795,7 @@ void SetChooserWindow::DeleteSelected() {
     deleteButton_->hide();
     // The section stays chosen while it still holds sets.
     const int groupId =
-        selectedSection_ >= 0 ? sections_[static_cast<std::size_t>(selectedSection_)].groupId : 0;
+        selectedSection_ >= 0 ? sections_[static_cast<std::size_t>(selectedSection_)].groupId : -1;
     const int keepTop = sectionTop_;
     BuildSections();
     ScrollSections(keepTop);

@@ -67,9 +67,9 @@ ImportWindow::ImportWindow(AppContext& context, QWidget* parent)
     version_->setGeometry(40, 130, 200, 28);
     version_->setCursor(Qt::PointingHandCursor);
 
-    showButton_ = MakeImageButton(context, kImageChoose, QStringLiteral("K_Pokaz"),
-                                  QStringLiteral("Pokaż konta"), this, QPoint(370, 128),
-                                  QSize(110, 32));
+    showButton_ =
+        MakeImageButton(context, kImageChoose, QStringLiteral("K_Pokaz"),
+                        QStringLiteral("Pokaż konta"), this, QPoint(370, 128), QSize(110, 32));
     showButton_->setCursor(Qt::PointingHandCursor);
 
     accountList_ = new QListWidget(this);
@@ -105,9 +105,9 @@ ImportWindow::ImportWindow(AppContext& context, QWidget* parent)
     palette.setColor(QPalette::WindowText, QColor(150, 20, 20));
     warning_->setPalette(palette);
 
-    importButton_ = MakeImageButton(context, kImageOk, QStringLiteral("k_importuj"),
-                                    QStringLiteral("Importuj"), this,
-                                    QPoint(kWidth - 40, kHeight - 56), QSize(110, 32));
+    importButton_ =
+        MakeImageButton(context, kImageOk, QStringLiteral("k_importuj"), QStringLiteral("Importuj"),
+                        this, QPoint(kWidth - 40, kHeight - 56), QSize(110, 32));
     importButton_->setCursor(Qt::PointingHandCursor);
     closeButton_ = MakeImageButton(context, kImageClose, QStringLiteral("B_Zamknij"),
                                    QStringLiteral("X"), this, QPoint(kWidth, 0), QSize(24, 24));
@@ -208,8 +208,8 @@ void ImportWindow::ShowAccounts() {
     showButton_->hide();
     version_->hide();
     accountList_->show();
-    for (QWidget* control : std::initializer_list<QWidget*>{learnerUnits_, learnerUnitsLabel_,
-                                                            keep_, keepLabel_}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{learnerUnits_, learnerUnitsLabel_, keep_, keepLabel_}) {
         control->show();
     }
     if (edition == Edition::E50) {
@@ -246,7 +246,8 @@ ProgressWindow* ImportWindow::Progress() {
 
 void ImportWindow::Import() {
     const int row = accountList_->currentRow();
-    if (!importButton_->isVisible() || row < 0 || static_cast<std::size_t>(row) >= accounts_.size()) {
+    if (!importButton_->isVisible() || row < 0 ||
+        static_cast<std::size_t>(row) >= accounts_.size()) {
         return;
     }
     const ImportAccount& account = accounts_[static_cast<std::size_t>(row)];
@@ -265,7 +266,7 @@ void ImportWindow::Import() {
     QStringList notes;
     if (learnerUnits_->isChecked()) {
         const LearnerUnitsImport units =
-            ImportLearnerUnits(sourceFolder_, edition_, session.paths, session.db.units);
+            ImportLearnerUnits(sourceFolder_, edition_, session.paths, session.db);
         imported_ = imported_ || units.added > 0;
         if (!units.error.empty()) {
             notes.append(Utf8(units.error));
@@ -286,8 +287,7 @@ void ImportWindow::Import() {
         // not lose them.
         progress->SetTitle(Utf8(kSavingRepetitionsTitle));
         const SaveRepetitionsResult saved = SaveLiveRepetitions(
-            session.paths, session.db.units, session.repetitions, session.settings,
-            context_.clock);
+            session.paths, session.db.units, session.repetitions, session.settings, context_.clock);
         if (!saved.error.empty()) {
             notes.append(Utf8(saved.error));
         }

@@ -85,8 +85,8 @@ SettingsWindow::SettingsWindow(AppContext& context, QWidget* parent)
     const QString pageTexts[3] = {QStringLiteral("Ćwiczenia"), QStringLiteral("Powtórki"),
                                   QStringLiteral("Inne")};
     for (int i = 0; i < 3; ++i) {
-        QLabel* label = MakeLabel(this, pageNames[i], pageTexts[i],
-                                  QRect(24 + i * 150, 78, 134, 26), 12);
+        QLabel* label =
+            MakeLabel(this, pageNames[i], pageTexts[i], QRect(24 + i * 150, 78, 134, 26), 12);
         QFont font = label->font();
         font.setBold(true);
         label->setFont(font);
@@ -138,10 +138,9 @@ SettingsWindow::SettingsWindow(AppContext& context, QWidget* parent)
 
 void SettingsWindow::BuildExercisesPage() {
     QWidget* page = panels_[0];
-    QLabel* heading =
-        MakeLabel(page, QStringLiteral("Label1"),
-                  QStringLiteral("Ćwiczenia w trybie nauki (nowego materiału):"),
-                  QRect(8, 0, 300, 20), 9);
+    QLabel* heading = MakeLabel(page, QStringLiteral("Label1"),
+                                QStringLiteral("Ćwiczenia w trybie nauki (nowego materiału):"),
+                                QRect(8, 0, 300, 20), 9);
     heading->setWordWrap(true);
     kindTable_ = MakeCombo(page, QStringLiteral("CB_Rodzaj_Cw"), QRect(8, 24, 180, 26));
     for (const char* name : kLearningKindTableNames) {
@@ -159,15 +158,15 @@ void SettingsWindow::BuildExercisesPage() {
     MakeLabel(page, QStringLiteral("Label2"), QStringLiteral("\"Przerywniki\" ćwiczeń:"),
               QRect(328, 0, 272, 20), 9);
     interludes_ = MakeList(page, QStringLiteral("LB1"), QRect(328, 24, 272, 150));
-    interludesAtEnd_ = MakeCheck(page, QStringLiteral("CB_Bonus_koniec"),
-                                 QStringLiteral("tylko na końcu ćwiczenia"),
-                                 QRect(328, 180, 272, 24));
-    sentenceOffer_ = MakeCheck(page, QStringLiteral("CB_Czy_zdania"), QString(),
-                               QRect(328, 222, 22, 24));
-    sentenceOfferLabel_ = MakeLabel(
-        page, QStringLiteral("L_Czy_Zdania"),
-        QStringLiteral("Proponuj ćwiczenia na zdaniach z poznanymi słówkami"),
-        QRect(352, 222, 248, 40), 9);
+    interludesAtEnd_ =
+        MakeCheck(page, QStringLiteral("CB_Bonus_koniec"),
+                  QStringLiteral("tylko na końcu ćwiczenia"), QRect(328, 180, 272, 24));
+    sentenceOffer_ =
+        MakeCheck(page, QStringLiteral("CB_Czy_zdania"), QString(), QRect(328, 222, 22, 24));
+    sentenceOfferLabel_ =
+        MakeLabel(page, QStringLiteral("L_Czy_Zdania"),
+                  QStringLiteral("Proponuj ćwiczenia na zdaniach z poznanymi słówkami"),
+                  QRect(352, 222, 248, 40), 9);
     sentenceOfferLabel_->setWordWrap(true);
     sentenceOfferLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     sentenceOfferLabel_->setCursor(Qt::PointingHandCursor);
@@ -193,10 +192,9 @@ void SettingsWindow::BuildRepetitionsPage() {
         sentencesKind_->addItem(Utf8(KindName(kind)));
     }
 
-    QLabel* frequencyLabel =
-        MakeLabel(page, QStringLiteral("Label6"),
-                  QStringLiteral("Współczynnik częstotliwości powtórek:"), QRect(400, 0, 200, 44),
-                  9);
+    QLabel* frequencyLabel = MakeLabel(page, QStringLiteral("Label6"),
+                                       QStringLiteral("Współczynnik częstotliwości powtórek:"),
+                                       QRect(400, 0, 200, 44), 9);
     frequencyLabel->setWordWrap(true);
     frequencyLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     frequency_ = MakeCombo(page, QStringLiteral("CB_Czestosc_powtorek"), QRect(400, 54, 80, 26));
@@ -227,8 +225,8 @@ void SettingsWindow::BuildRepetitionsPage() {
     intensity_->addItems({QStringLiteral("1 dobra odp."), QStringLiteral("2 dobre odp."),
                           QStringLiteral("4 dobre odp.")});
     intensity_->hide();
-    intensityOne_ = MakeCheck(page, QStringLiteral("CB_Intens_1"), QString(),
-                              QRect(520, 170, 24, 24));
+    intensityOne_ =
+        MakeCheck(page, QStringLiteral("CB_Intens_1"), QString(), QRect(520, 170, 24, 24));
     intensityOne_->setAccessibleName(QStringLiteral("Jedna dobra odpowiedź w powtórkach"));
     intensityOne_->hide();
 
@@ -252,11 +250,10 @@ void SettingsWindow::BuildRepetitionsPage() {
 
 void SettingsWindow::BuildOtherPage() {
     QWidget* page = panels_[2];
-    QLabel* masteredLabel = MakeLabel(
-        page, QStringLiteral("Label8"),
-        QStringLiteral(
-            "Jednostka pojawia się w zakładce 'materiał opanowany', gdy interwał większy jest niż:"),
-        QRect(8, 0, 500, 36), 9);
+    QLabel* masteredLabel = MakeLabel(page, QStringLiteral("Label8"),
+                                      QStringLiteral("Jednostka pojawia się w zakładce 'materiał "
+                                                     "opanowany', gdy interwał większy jest niż:"),
+                                      QRect(8, 0, 500, 36), 9);
     masteredLabel->setWordWrap(true);
     mastered_ = new QLineEdit(page);
     mastered_->setObjectName(QStringLiteral("E_P_Powt_inter_umiesz"));
@@ -268,13 +265,13 @@ void SettingsWindow::BuildOtherPage() {
     known_->setObjectName(QStringLiteral("E_P_Powt_juz_Umiem"));
     known_->setGeometry(530, 40, 60, 26);
 
-    statistics_ = MakeCheck(page, QStringLiteral("CB_Czy_statystyka"), QString(),
-                            QRect(8, 76, 22, 22));
+    statistics_ =
+        MakeCheck(page, QStringLiteral("CB_Czy_statystyka"), QString(), QRect(8, 76, 22, 22));
     statisticsLabel_ = MakeLabel(page, QStringLiteral("Label10"),
                                  QStringLiteral("Pokaż statystykę po każdym ćwiczeniu"),
                                  QRect(32, 76, 400, 22), 9);
-    summary_ = MakeCheck(page, QStringLiteral("CB_Info_po_cwicz"), QString(),
-                         QRect(8, 102, 22, 22));
+    summary_ =
+        MakeCheck(page, QStringLiteral("CB_Info_po_cwicz"), QString(), QRect(8, 102, 22, 22));
     summaryLabel_ = MakeLabel(page, QStringLiteral("Label11"),
                               QStringLiteral("Pokaż podsumowanie ćwiczeń (listę słówek)"),
                               QRect(32, 102, 400, 22), 9);
@@ -292,9 +289,8 @@ void SettingsWindow::BuildOtherPage() {
                                      QStringLiteral("Wczytaj powtórki z kopii"), page,
                                      QPoint(kPanelWidth - 8, 156), QSize(220, 30));
     restoreButton_->hide();
-    connect(copies_, &QListWidget::currentRowChanged, this, [this](int row) {
-        restoreButton_->setVisible(row >= 0);
-    });
+    connect(copies_, &QListWidget::currentRowChanged, this,
+            [this](int row) { restoreButton_->setVisible(row >= 0); });
     connect(restoreButton_, &QAbstractButton::clicked, this, &SettingsWindow::RestoreCopy);
     parametersButton_ = MakeImageButton(context_, kNoPicture, QStringLiteral("k_baza_param"),
                                         QStringLiteral("Parametry bazy"), page,
@@ -406,8 +402,8 @@ void SettingsWindow::FillRules() {
         }
     }
     for (int kind = 1; kind <= kRuleListKinds; ++kind) {
-        rules_->item(kind - 1)->setText(Utf8(RepetitionRuleItem(
-            kind, settings.repetitionKindRule[static_cast<std::size_t>(kind)])));
+        rules_->item(kind - 1)->setText(Utf8(
+            RepetitionRuleItem(kind, settings.repetitionKindRule[static_cast<std::size_t>(kind)])));
     }
     rules_->setCurrentRow(current);
     filling_ = wasFilling;
@@ -418,9 +414,10 @@ void SettingsWindow::ShowRule(int row) {
         return;
     }
     ruleKind_ = row + 1;
-    SelectPosition(rule_, RepetitionRulePosition(
-                              context_.session.settings
-                                  .repetitionKindRule[static_cast<std::size_t>(ruleKind_)]));
+    SelectPosition(
+        rule_,
+        RepetitionRulePosition(
+            context_.session.settings.repetitionKindRule[static_cast<std::size_t>(ruleKind_)]));
     rule_->show();
     ruleLabel_->show();
 }
@@ -525,10 +522,16 @@ void SettingsWindow::RestoreCopy() {
 }
 
 void SettingsWindow::DeleteAll() {
+    LearnerSession& session = context_.session;
     if (!Ask(Utf8(kDeleteAllQuestion))) {
+        // The step saves the repetitions as they are even when nothing is deleted.
+        const SaveRepetitionsResult saved = SaveLiveRepetitions(
+            session.paths, session.db.units, session.repetitions, session.settings, context_.clock);
+        if (!saved.error.empty()) {
+            ShowMessage(Utf8(saved.error));
+        }
         return;
     }
-    LearnerSession& session = context_.session;
     const DeleteAllResult result = DeleteAllRepetitionsKeepingCopy(
         session.paths, session.db.units, session.repetitions, session.settings, context_.clock);
     if (!result.message.empty()) {

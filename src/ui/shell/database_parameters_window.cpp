@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "core/database_list.h"
+#include "core/text.h"
 #include "ui/app_context.h"
 #include "ui/shell/dialogs.h"
 #include "ui/widgets/focus_return.h"
@@ -264,9 +265,13 @@ void DatabaseParametersWindow::Confirm() {
     params.databaseCode = std::string(codeView);
     CodeCheck refused = CodeCheck::Ok;
     std::string error;
-    switch (CreateDatabase(programDir, codeView, params, &refused, &error)) {
+    std::string notice;
+    switch (CreateDatabase(programDir, codeView, params, &refused, &error, &notice)) {
         case CreateResult::Created:
-            createdCode_ = std::string(codeView);
+            createdCode_ = std::string(TrimView(codeView));
+            if (!notice.empty()) {
+                MessageBox::Show(context_, Utf8(notice), this);
+            }
             accept();
             return;
         case CreateResult::Refused:

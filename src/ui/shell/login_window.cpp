@@ -110,14 +110,14 @@ void LoginWindow::ReadAhead() {
         return;
     }
     // The course's own menu picture is decoded on the same thread.
-    readAhead_.Start(context_.programPaths,
-                     databases_.entries[static_cast<std::size_t>(index)].code,
-                     users_.users[static_cast<std::size_t>(row)].number, [](LoginReading& reading) {
-                         if (reading.menuPicture) {
-                             reading.extra = DecodePictureImage(QString::fromStdString(
-                                 ResolvePath(reading.paths.databaseDir, kMenuPicture)));
-                         }
-                     });
+    readAhead_.Start(
+        context_.programPaths, databases_.entries[static_cast<std::size_t>(index)].code,
+        users_.users[static_cast<std::size_t>(row)].number, [](LoginReading& reading) {
+            if (reading.menuPicture) {
+                reading.extra = DecodePictureImage(
+                    QString::fromStdString(ResolvePath(reading.paths.databaseDir, kMenuPicture)));
+            }
+        });
 }
 
 void LoginWindow::UpdateOkButton() {
@@ -258,6 +258,17 @@ void LoginWindow::showEvent(QShowEvent* event) {
     if (!painted_) {
         RunAfterFirstPaint(this, [this] {
             painted_ = true;
+            // An unreadable or damaged list of learners is said at once, not left as an empty
+            // list.
+            if (!userLinesSaid_) {
+                const std::string problem =
+                    UserListProblemMessage(users_, context_.programPaths.programDir);
+                if (!problem.empty()) {
+                    userLinesSaid_ = true;
+                    MessageBox::Show(context_, Utf8(problem), this);
+                    names_->setFocus();
+                }
+            }
             ReadAhead();
             // The main menu greets with a sound: its library loads while the learner chooses.
             PrepareAudio();

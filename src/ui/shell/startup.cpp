@@ -3,20 +3,20 @@
 #include <QStringList>
 #include <cmath>
 
+#include "content/unit_editor.h"
 #include "core/files.h"
+#include "core/learner_files.h"
 #include "core/paths.h"
 #include "core/scheduling.h"
 #include "core/single_instance.h"
 #include "session/statistics_figures.h"
 #include "sound/audio_factory.h"
 #include "sound/sound_player.h"
-#include "content/unit_editor.h"
-#include "core/learner_files.h"
-#include "ui/content/examples_window.h"
 #include "ui/content/browser_window.h"
+#include "ui/content/examples_window.h"
+#include "ui/content/presentation_window.h"
 #include "ui/content/search_options_window.h"
 #include "ui/content/unit_editor_window.h"
-#include "ui/content/presentation_window.h"
 #include "ui/runner/answer_popup.h"
 #include "ui/runner/interlude_windows.h"
 #include "ui/runner/matching_window.h"
@@ -326,7 +326,8 @@ SetChooserWindow* Program::setChooser() {
     if (chooser_ == nullptr) {
         chooser_ = new SetChooserWindow(context_, planWindow(), mainMenu_.get());
         chooser_->SetDialogs(messageBox(), confirmationDialog());
-        chooser_->SetExampleSentencesFlag([this] { return learningWindow()->attachExampleSentences(); });
+        chooser_->SetExampleSentencesFlag(
+            [this] { return learningWindow()->attachExampleSentences(); });
         chooser_->SetCatalogueChanged([this] { mainMenu_->UpdateExerciseSetsButton(); });
     }
     return chooser_;
@@ -403,8 +404,7 @@ void Program::WireRunner() {
                 context_.sound->CloseMediaPlayer();
             }
         },
-        [this](const std::string& message) { messageBox()->ShowMessage(Utf8(message)); },
-        runner_);
+        [this](const std::string& message) { messageBox()->ShowMessage(Utf8(message)); }, runner_);
     runner_->SetRecorder(*recorder);
 }
 
@@ -470,7 +470,7 @@ void Program::NewUnits() {
     }
     progress_->Report(Utf8(kSavingTitle), 80);
     const SaveLearnerUnitsResult saved =
-        SaveLearnerUnits(context_.session.paths, context_.session.db.units);
+        SaveLearnerUnits(context_.session.paths, context_.session.db);
     progress_->hide();
     const std::string problem = LearnerUnitsSaveProblem(saved);
     if (!problem.empty()) {

@@ -23,6 +23,7 @@
 #include "core/clock.h"
 #include "core/codepage.h"
 #include "core/datetime.h"
+#include "core/files.h"
 #include "core/learner_files.h"
 #include "core/login.h"
 #include "core/qa_import.h"
@@ -53,7 +54,9 @@ namespace {
 
 constexpr double kToday = 45000.0;
 
-std::string Cp1250(const char* utf8) { return FromUtf8(utf8, CodePage::Cp1250).value(); }
+std::string Cp1250(const char* utf8) {
+    return FromUtf8(utf8, CodePage::Cp1250).value();
+}
 
 // Answers the confirmations (TForm29) that open, in order, as the learner would.
 class Answers {
@@ -68,6 +71,9 @@ class Answers {
             }
             const bool yes = answers_.front();
             answers_.pop_front();
+            if (auto* label = modal->findChild<QLabel*>(QStringLiteral("Label1"))) {
+                asked_.append(label->text());
+            }
             QTest::mouseClick(Find<QAbstractButton>(modal, yes ? "B_OK" : "B_Zamknij"),
                               Qt::LeftButton);
         });
@@ -75,10 +81,12 @@ class Answers {
     }
     void Next(bool yes) { answers_.push_back(yes); }
     bool used() const { return answers_.empty(); }
+    const QStringList& asked() const { return asked_; }
 
   private:
     QTimer timer_;
     std::deque<bool> answers_;
+    QStringList asked_;
 };
 
 }  // namespace
@@ -155,7 +163,10 @@ class BrowserWindowTest : public QObject {
 
     void ClickRow(int row, Qt::KeyboardModifiers modifiers = {}) {
         Grid()->scrollTo(Grid()->model()->index(row, 0));
-        const QPoint at = Grid()->visualRect(Grid()->model()->index(row, 1 % Grid()->model()->columnCount())).center();
+        const QPoint at =
+            Grid()
+                ->visualRect(Grid()->model()->index(row, 1 % Grid()->model()->columnCount()))
+                .center();
         QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, modifiers, at);
     }
 
@@ -235,10 +246,11 @@ class BrowserWindowTest : public QObject {
             QVERIFY2(Shown(window_.get(), shown), shown);
         }
         for (const char* hidden :
-             {"CB_Gr_Tem", "CB_Poziom", "CB_Rodzaj", "CB_Jakie_Cw", "CB_Uczone", "CB_Filtr_2",
-              "L_Filtr_opis", "K_Pokaz_slowka", "ListBox1", "K_Zapisz_cw", "K_zapisz_jako",
-              "K_Nauka", "K_usun_all", "k_usun", "K_do_schowka", "l_naglowek_cw", "L_Ile_cw",
-              "K_Edycja", "K_Usun_Slowko", "K_Kom_Usera", "K_Zeruj", "K_Przywroc", "L_przyklad"}) {
+             {"CB_Gr_Tem",     "CB_Poziom",    "CB_Rodzaj",      "CB_Jakie_Cw",   "CB_Uczone",
+              "CB_Filtr_2",    "L_Filtr_opis", "K_Pokaz_slowka", "ListBox1",      "K_Zapisz_cw",
+              "K_zapisz_jako", "K_Nauka",      "K_usun_all",     "k_usun",        "K_do_schowka",
+              "l_naglowek_cw", "L_Ile_cw",     "K_Edycja",       "K_Usun_Slowko", "K_Kom_Usera",
+              "K_Zeruj",       "K_Przywroc",   "L_przyklad"}) {
             QVERIFY2(!Shown(window_.get(), hidden), hidden);
         }
         // Playing is on: the box that switches it off starts unticked.
@@ -251,17 +263,22 @@ class BrowserWindowTest : public QObject {
 
     void filterBoxesNarrowTheGrid() {
         // Units 28656 (learnt, in the trash, 12 repetitions) and 90002 (an own sentence, learnt).
-        session().repetitions.record(Unit(28656)) = RepetitionRecord{
-            .unitId = 28656, .firstDate = kToday - 40, .lastDate = kToday - 5, .repetitionNo = 12,
-            .interval = 20, .inTrash = 1};
-        session().repetitions.record(Unit(90002)) = RepetitionRecord{
-            .unitId = 90002, .firstDate = kToday - 3, .lastDate = kToday - 1, .repetitionNo = 1,
-            .interval = 2};
+        session().repetitions.record(Unit(28656)) = RepetitionRecord{.unitId = 28656,
+                                                                     .firstDate = kToday - 40,
+                                                                     .lastDate = kToday - 5,
+                                                                     .repetitionNo = 12,
+                                                                     .interval = 20,
+                                                                     .inTrash = 1};
+        session().repetitions.record(Unit(90002)) = RepetitionRecord{.unitId = 90002,
+                                                                     .firstDate = kToday - 3,
+                                                                     .lastDate = kToday - 1,
+                                                                     .repetitionNo = 1,
+                                                                     .interval = 2};
         Open();
         Click(window_.get(), "K_filtr");
         QCOMPARE(window_->mode(), BrowserWindow::Mode::Filter);
-        for (const char* shown : {"CB_Gr_Tem", "CB_Poziom", "CB_Rodzaj", "CB_Jakie_Cw",
-                                  "CB_Uczone", "CB_Filtr_2", "L_Filtr_opis", "K_Pokaz_slowka"}) {
+        for (const char* shown : {"CB_Gr_Tem", "CB_Poziom", "CB_Rodzaj", "CB_Jakie_Cw", "CB_Uczone",
+                                  "CB_Filtr_2", "L_Filtr_opis", "K_Pokaz_slowka"}) {
             QVERIFY2(Shown(window_.get(), shown), shown);
         }
         auto* groups = Find<QComboBox>(window_.get(), "CB_Gr_Tem");
@@ -347,7 +364,8 @@ class BrowserWindowTest : public QObject {
         SearchFor(QStringLiteral("zebra"), false, true);
         Click(window_.get(), "k_szukaj");
         QVERIFY(window_->listed().empty());
-        QCOMPARE(Text("L_Ile_wybrano"), QStringLiteral("Szukaj - słowo \"zebra\" wystąpiło 0 razy."));
+        QCOMPARE(Text("L_Ile_wybrano"),
+                 QStringLiteral("Szukaj - słowo \"zebra\" wystąpiło 0 razy."));
         QVERIFY(!Shown(window_.get(), "K_przenies"));
         // Listing all clears the search.
         Click(window_.get(), "K_wszystkie");
@@ -356,44 +374,53 @@ class BrowserWindowTest : public QObject {
     }
 
     void descriptionPlaysRecordingsUnlessSwitchedOff() {
-        session().repetitions.record(Unit(28657)) = RepetitionRecord{
-            .unitId = 28657, .firstDate = DayNumber(2023, 1, 2), .lastDate = kToday - 5,
-            .repetitionNo = 3, .interval = 8, .inTrash = 1};
+        session().repetitions.record(Unit(28657)) =
+            RepetitionRecord{.unitId = 28657,
+                             .firstDate = DayNumber(2023, 1, 2),
+                             .lastDate = kToday - 5,
+                             .repetitionNo = 3,
+                             .interval = 8,
+                             .inTrash = 1};
         units().unit(Unit(28657)).userComment = Cp1250("mój kot");
         Open();
         MessageWatch watch;
         ClickUnit(Unit(28657));
-        QCOMPARE(Text("L_Opis"),
-                 QStringLiteral("kot\nCzasownik, typ: Słówka, poziom: 1, Id: 28657, grupa: %1 \n"
-                                "Powtórki: 3, interwał: 8, pierwsza nauka: 2023-01-02 [Kosz]\n"
-                                "mój kot")
-                     .arg(Polish(GroupName(session().db.groups, units().unit(Unit(28657)).groupId))));
+        QCOMPARE(
+            Text("L_Opis"),
+            QStringLiteral("kot\nCzasownik, typ: Słówka, poziom: 1, Id: 28657, grupa: %1 \n"
+                           "Powtórki: 3, interwał: 8, pierwsza nauka: 2023-01-02 [Kosz]\n"
+                           "mój kot")
+                .arg(Polish(GroupName(session().db.groups, units().unit(Unit(28657)).groupId))));
         for (const char* shown : {"K_Kom_Usera", "K_Zeruj", "K_Przywroc"}) {
             QVERIFY2(Shown(window_.get(), shown), shown);
         }
         QCOMPARE(window_->played().size(), std::size_t{1});
-        QVERIFY(QString::fromStdString(window_->played().back()).endsWith(QStringLiteral("28657.ogg"), Qt::CaseInsensitive) ||
+        QVERIFY(QString::fromStdString(window_->played().back())
+                    .endsWith(QStringLiteral("28657.ogg"), Qt::CaseInsensitive) ||
                 QString::fromStdString(window_->played().back()).contains(QStringLiteral("28657")));
         // A sentence of an English course shows itself above its description; it has no record.
         ClickUnit(Unit(28701));
-        QVERIFY(Text("L_Opis").startsWith(QStringLiteral("The <cat> is <black>.\nKot jest czarny.\n")));
+        QVERIFY(
+            Text("L_Opis").startsWith(QStringLiteral("The <cat> is <black>.\nKot jest czarny.\n")));
         QVERIFY(!Shown(window_.get(), "K_Zeruj"));
         QVERIFY(!Shown(window_.get(), "K_Przywroc"));
         // A QA unit of the learner's own plays its question's and its answer's recordings.
         const std::size_t before = window_->played().size();
         ClickUnit(Unit(90003));
         QCOMPARE(window_->played().size(), before + 1);
-        QVERIFY(QString::fromStdString(window_->played().back()).endsWith(QStringLiteral("odp1.wav")));
+        QVERIFY(
+            QString::fromStdString(window_->played().back()).endsWith(QStringLiteral("odp1.wav")));
         // Ticked, the box keeps the recordings silent.
         QTest::mouseClick(Find<QCheckBox>(window_.get(), "CB_Graj"), Qt::LeftButton);
         const std::size_t ticked = window_->played().size();
         ClickUnit(Unit(28656));
         QCOMPARE(window_->played().size(), ticked);
         QVERIFY(!Text("L_Opis").isEmpty());
-        // Two rows chosen: no description, the comment still offered; Ctrl+G shows nothing.
+        // Two rows chosen: no description, and no comment, which would be on one of them only;
+        // Ctrl+G shows nothing.
         ClickUnit(Unit(28657), Qt::ShiftModifier);
         QCOMPARE(Text("L_Opis"), QString());
-        QVERIFY(Shown(window_.get(), "K_Kom_Usera"));
+        QVERIFY(!Shown(window_.get(), "K_Kom_Usera"));
         QVERIFY(watch.texts().isEmpty());
     }
 
@@ -478,9 +505,9 @@ class BrowserWindowTest : public QObject {
         saveAs(QStringLiteral("Zwierzaki"));
         Click(window_.get(), "K_zapisz_jako");
         const std::int32_t group = session().db.groups.front().groupId;
-        const std::string key = "2" + std::string(group < 10 ? "0" : "") + std::to_string(group) + "-2";
-        QCOMPARE(ReadBytes(UserFile("cwa_su.txt")),
-                 "9=" + key + "-0001=Zwierzaki=28656=28657\r\n");
+        const std::string key =
+            "2" + std::string(group < 10 ? "0" : "") + std::to_string(group) + "-2";
+        QCOMPARE(ReadBytes(UserFile("cwa_su.txt")), "9=" + key + "-0001=Zwierzaki=28656=28657\r\n");
         QCOMPARE(watch.texts().back(), QStringLiteral("Ćwiczenie \"Zwierzaki\" zapisano."));
         QCOMPARE(Text("L_Ile_cw"), QStringLiteral("2, cw: Zwierzaki"));
         QCOMPARE(session().currentSet.setKey, key);
@@ -553,9 +580,11 @@ class BrowserWindowTest : public QObject {
 
         // An own unit with a comment and a record, also in the composed list, is deleted.
         units().unit(tree).userComment = "usun";
-        session().repetitions.record(tree) = RepetitionRecord{
-            .unitId = 90001, .firstDate = kToday - 3, .lastDate = kToday - 1, .repetitionNo = 1,
-            .interval = 2};
+        session().repetitions.record(tree) = RepetitionRecord{.unitId = 90001,
+                                                              .firstDate = kToday - 3,
+                                                              .lastDate = kToday - 1,
+                                                              .repetitionNo = 1,
+                                                              .interval = 2};
         ClickUnit(tree);
         Click(window_.get(), "K_przenies");
         ClickUnit(tree);
@@ -578,25 +607,32 @@ class BrowserWindowTest : public QObject {
         QVERIFY(learnerUnits.find("slowly") != std::string::npos);
         const std::string comments =
             ReadBytes(session().paths.userDir + CommentsFileName(session().paths.databaseCode));
-        QVERIFY(comments.find("28656=" + std::string("Proste # dobre") + "=0=\r\n") != std::string::npos);
+        QVERIFY(comments.find("28656=" + std::string("Proste # dobre") + "=0=\r\n") !=
+                std::string::npos);
         QCOMPARE(comments.find("usun"), std::string::npos);
         QCOMPARE(comments.find("90001="), std::string::npos);
         const std::string records =
             ReadBytes(session().paths.userDir + RepetitionFileName(session().paths, ".p"));
         int written = 0;
-        QCOMPARE(records, FormatRepetitionFile(session().repetitions, units().unitCount(), &written));
+        QCOMPARE(records,
+                 FormatRepetitionFile(session().repetitions, units().unitCount(), &written));
         QCOMPARE(written, 0);
     }
 
     void resetAndRestoreRepetitions() {
         const int cat = Unit(28657);
         const int dog = Unit(28656);
-        session().repetitions.record(cat) = RepetitionRecord{
-            .unitId = 28657, .firstDate = kToday - 30, .lastDate = kToday - 5, .repetitionNo = 4,
-            .interval = 9, .inTrash = 1};
-        session().repetitions.record(dog) = RepetitionRecord{
-            .unitId = 28656, .firstDate = kToday - 30, .lastDate = kToday - 5, .repetitionNo = 2,
-            .interval = 3};
+        session().repetitions.record(cat) = RepetitionRecord{.unitId = 28657,
+                                                             .firstDate = kToday - 30,
+                                                             .lastDate = kToday - 5,
+                                                             .repetitionNo = 4,
+                                                             .interval = 9,
+                                                             .inTrash = 1};
+        session().repetitions.record(dog) = RepetitionRecord{.unitId = 28656,
+                                                             .firstDate = kToday - 30,
+                                                             .lastDate = kToday - 5,
+                                                             .repetitionNo = 2,
+                                                             .interval = 3};
         Open();
         MessageWatch watch;
         ClickUnit(cat);
@@ -615,6 +651,90 @@ class BrowserWindowTest : public QObject {
         ParseRepetitionFile(records, units(), loaded);
         QCOMPARE(loaded.record(cat).unitId, 28657);
         QCOMPARE(loaded.record(cat).inTrash, std::uint8_t{0});
+        QCOMPARE(loaded.record(dog).unitId, 0);
+    }
+
+    // The description and the commands for one unit follow the selection made with the keys;
+    // with several rows selected no command for one unit is offered.
+    void unitCommandsFollowTheSelection() {
+        const int dog = Unit(28656);
+        const int cat = Unit(28657);
+        session().repetitions.record(dog) = RepetitionRecord{.unitId = 28656,
+                                                             .firstDate = kToday - 30,
+                                                             .lastDate = kToday - 5,
+                                                             .repetitionNo = 2,
+                                                             .interval = 3};
+        session().repetitions.record(cat) = RepetitionRecord{.unitId = 28657,
+                                                             .firstDate = kToday - 30,
+                                                             .lastDate = kToday - 5,
+                                                             .repetitionNo = 4,
+                                                             .interval = 9,
+                                                             .inTrash = 1};
+        Open();
+        QCOMPARE(RowOf(cat), RowOf(dog) + 1);
+        MessageWatch watch;
+        ClickUnit(dog);
+        QVERIFY(Text("L_Opis").contains(QStringLiteral("pies")));
+        QVERIFY(Shown(window_.get(), "K_Zeruj"));
+        QVERIFY(!Shown(window_.get(), "K_Przywroc"));
+        // Down: the cat is selected, and it is the cat that is described and reset.
+        QTest::keyClick(Grid(), Qt::Key_Down);
+        QVERIFY(Text("L_Opis").contains(QStringLiteral("kot")));
+        QVERIFY(!Text("L_Opis").contains(QStringLiteral("pies")));
+        QVERIFY(Shown(window_.get(), "K_Przywroc"));
+        Click(window_.get(), "K_Zeruj");
+        QCOMPARE(session().repetitions.record(cat).unitId, 0);
+        QCOMPARE(session().repetitions.record(dog).unitId, 28656);
+        // Both rows: no one unit, so no description and no command for one unit.
+        QTest::keyClick(Grid(), Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(Grid()->selectionModel()->selectedRows().size(), 2);
+        QVERIFY(Text("L_Opis").isEmpty());
+        for (const char* hidden :
+             {"K_Zeruj", "K_Przywroc", "K_Kom_Usera", "K_Edycja", "K_Usun_Slowko"}) {
+            QVERIFY2(!Shown(window_.get(), hidden), hidden);
+        }
+        const std::string comment = units().unit(dog).userComment;
+        QTest::keyClick(Grid(), Qt::Key_K, Qt::ControlModifier);  // the comment: nothing opens
+        QVERIFY(watch.texts().isEmpty());
+        QCOMPARE(units().unit(dog).userComment, comment);
+        QVERIFY(!session().db.commentsDirty);
+    }
+
+    // A write that fails at closing keeps the browser open, the changes marked, and says which
+    // file and why; the learner may try again, or leave without them only when he says so.
+    void closingAfterAFailedWriteKeepsTheChanges() {
+        const int dog = Unit(28656);
+        session().repetitions.record(dog) = RepetitionRecord{.unitId = 28656,
+                                                             .firstDate = kToday - 30,
+                                                             .lastDate = kToday - 5,
+                                                             .repetitionNo = 2,
+                                                             .interval = 3};
+        const std::string file =
+            session().paths.userDir + RepetitionFileName(session().paths, ".p");
+        const std::string before = ReadBytes(file);
+        Open();
+        MessageWatch watch;
+        ClickUnit(dog);
+        Click(window_.get(), "K_Zeruj");
+        SetWriteFaultForTesting({WriteFault::Kind::Fail, 0});
+        Answer(true);   // try again: it fails again
+        Answer(false);  // no more tries
+        Answer(false);  // and no leaving without the changes
+        Close();
+        QTRY_VERIFY(answers_->used());
+        QVERIFY(window_->isVisible());
+        QVERIFY(window_->changes().repetitions);
+        QCOMPARE(answers_->asked().size(), 3);
+        QCOMPARE(watch.texts().size(), 2);
+        QVERIFY2(watch.texts().front().contains(QString::fromStdString(file)),
+                 qPrintable(watch.texts().front()));
+        QCOMPARE(ReadBytes(file), before);
+        // The disk takes files again: closing writes the change.
+        SetWriteFaultForTesting({});
+        Close();
+        QVERIFY(!window_->isVisible());
+        RepetitionStore loaded;
+        ParseRepetitionFile(ReadBytes(file), units(), loaded);
         QCOMPARE(loaded.record(dog).unitId, 0);
     }
 
@@ -711,10 +831,9 @@ class BrowserWindowTest : public QObject {
         chosenFile_ = dir_->path() + "zle.tsv";
         dyd::test::WriteBytes(*chosenFile_, "obcy\tpolski\nfish\tryba\nbird\tptak = ptaszek\n");
         Click(window_.get(), "K_import_plik");
-        QCOMPARE(watch.texts().back(),
-                 QStringLiteral("Nic nie zaimportowano. Błędy w pliku:\n") +
-                     QString::fromStdString(*chosenFile_) +
-                     QStringLiteral(":3: Niedozwolony znak \"=\" !"));
+        QCOMPARE(watch.texts().back(), QStringLiteral("Nic nie zaimportowano. Błędy w pliku:\n") +
+                                           QString::fromStdString(*chosenFile_) +
+                                           QStringLiteral(":3: Niedozwolony znak \"=\" !"));
         QCOMPARE(units().unitCount(), before + 2);
         Close();
         const std::string learnerUnits = ReadBytes(UserFile("sbusr.txt"));

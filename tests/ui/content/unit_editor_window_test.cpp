@@ -17,7 +17,9 @@
 
 #include "core/clock.h"
 #include "core/exercise_sets.h"
+#include "core/files.h"
 #include "core/learner_files.h"
+#include "core/recording_path.h"
 #include "find_control.h"
 #include "message_watch.h"
 #include "sound/wav_file.h"
@@ -142,7 +144,8 @@ class UnitEditorWindowTest : public QObject {
         auto window = Open();
         QCOMPARE(window->objectName(), QStringLiteral("TForm13"));
         QCOMPARE(window->size(), QSize(kEditorWidth, 194));
-        QCOMPARE(Find<QComboBox>(window.get(), "CB_Typ_Cw")->currentText(), QStringLiteral("słówko"));
+        QCOMPARE(Find<QComboBox>(window.get(), "CB_Typ_Cw")->currentText(),
+                 QStringLiteral("słówko"));
         QVERIFY(!Shown(window.get(), "I_edycja"));
         // A new unit offers no recording until it has its text, no save until its meaning.
         for (const char* hidden : {"K_zapisz_i_nowe", "K_Nagranie", "K_nagraj", "k_graj",
@@ -269,9 +272,8 @@ class UnitEditorWindowTest : public QObject {
         test::Click(window.get(), "K_zapisz_i_nowe");
         const QString pair = QStringLiteral(
             "Każdemu oznaczeniu otwierającemu \"<\" musi odpowiadać zamykające \">\".");
-        QCOMPARE(watch.texts(),
-                 (QStringList{QStringLiteral("Błędny znak (numer:6). ") + pair,
-                              QStringLiteral("Błąd! ") + pair}));
+        QCOMPARE(watch.texts(), (QStringList{QStringLiteral("Błędny znak (numer:6). ") + pair,
+                                             QStringLiteral("Błąd! ") + pair}));
         QCOMPARE(context_.session.db.units.unitCount(), 0);
 
         FieldOf(window.get(), "E_Ang")->clear();
@@ -352,7 +354,8 @@ class UnitEditorWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(browserList.empty());  // the composed list starts anew
         QVERIFY(Shown(window.get(), "I_edycja"));
-        QCOMPARE(Find<QComboBox>(window.get(), "CB_Typ_Cw")->currentText(), QStringLiteral("zdanie"));
+        QCOMPARE(Find<QComboBox>(window.get(), "CB_Typ_Cw")->currentText(),
+                 QStringLiteral("zdanie"));
         QCOMPARE(FieldOf(window.get(), "E_Podpowiedz")->text(), QStringLiteral("ist/sind"));
         QCOMPARE(FieldOf(window.get(), "E_Synonimy")->text(), QStringLiteral("Jestem tu."));
         QCOMPARE(Find<QLabel>(window.get(), "L_Wav_Ang")->text(), QStringLiteral("41.wav"));
@@ -389,7 +392,9 @@ class UnitEditorWindowTest : public QObject {
         QCOMPARE(groups->currentText(), QStringLiteral("Zwierzęta"));
         QVERIFY(window->groupsChanged());
         QCOMPARE(ReadBytes(context_.session.paths.databaseDir + "gt_s.txt"),
-                 test::CrLf({"99= 1 =Users=W\xB3" "asne...=", "60= 1 ==Zwierz\xEAta="}));
+                 test::CrLf({"99= 1 =Users=W\xB3"
+                             "asne...=",
+                             "60= 1 ==Zwierz\xEAta="}));
         // The same name again is refused.
         MessageWatch watch;
         test::WhenModal([](QDialog* dialog) {
@@ -430,6 +435,42 @@ class UnitEditorWindowTest : public QObject {
         Type(window.get(), "E_Pol", QStringLiteral("pies"));
         test::Click(window.get(), "K_zapisz_i_nowe");
         QCOMPARE(context_.session.db.units.unit(1).recording, std::string("hund.wav"));
+        chosenFile_.reset();
+        window->reject();
+    }
+
+    // A file named with Polish letters is copied under the unit's id, which the unit can hold and
+    // find again, while the label still shows the name the learner chose; a copy that fails
+    // afterwards leaves the unit with the recording it had.
+    void aRecordingWithPolishLettersIsKeptUnderTheUnitsId() {
+        std::filesystem::create_directories(dir_->path() + "elsewhere");
+        const std::string turtle = dir_->path() + "elsewhere/żółw.wav";
+        QVERIFY(WriteWav16(turtle, std::vector<std::int16_t>(8000, 300), 1, 8000));
+        const std::string other = dir_->path() + "elsewhere/inny.wav";
+        QVERIFY(WriteWav16(other, std::vector<std::int16_t>(8000, 200), 1, 8000));
+        auto window = Open();
+        MessageWatch watch;
+        Type(window.get(), "E_Ang", QStringLiteral("Schildkroete"));
+        chosenFile_ = turtle;
+        test::Click(window.get(), "K_Nagranie");
+        QCOMPARE(watch.texts().last(), Utf8(RecordingCopiedAsText("3.wav", "żółw.wav")));
+        auto* label = Find<QLabel>(window.get(), "L_Wav_Ang");
+        QCOMPARE(label->text(), QStringLiteral("3.wav (żółw.wav)"));
+        QCOMPARE(ReadBytes(context_.session.paths.databaseDir + "wav/3.wav"), ReadBytes(turtle));
+
+        chosenFile_ = other;
+        SetWriteFaultForTesting({WriteFault::Kind::Fail, 0});
+        test::Click(window.get(), "K_Nagranie");
+        SetWriteFaultForTesting({});
+        QVERIFY(watch.texts().last().startsWith(Utf8(kCopyFailedMessage)));
+        QCOMPARE(label->text(), QStringLiteral("3.wav (żółw.wav)"));
+        QVERIFY(Shown(window.get(), "k_graj"));
+
+        Type(window.get(), "E_Pol", QStringLiteral("zolw"));
+        test::Click(window.get(), "K_zapisz_i_nowe");
+        const Unit& stored = context_.session.db.units.unit(1);
+        QCOMPARE(stored.recording, std::string("3.wav"));
+        QCOMPARE(ReadBytes(RecordingPath(context_.session.paths, stored)), ReadBytes(turtle));
         chosenFile_.reset();
         window->reject();
     }

@@ -200,8 +200,8 @@ class SettingsWindowTest : public QObject {
         QVERIFY(!Shown(window_.get(), "CB_Cw"));
         QVERIFY(!Shown(window_.get(), "L_zmien"));
         const int rule = session().settings.repetitionKindRule[6];
-        QCOMPARE(rules->item(5)->text(), QStringLiteral("Wpisywanie tłumaczenia - ") +
-                                             Utf8(RepetitionRuleText(rule)));
+        QCOMPARE(rules->item(5)->text(),
+                 QStringLiteral("Wpisywanie tłumaczenia - ") + Utf8(RepetitionRuleText(rule)));
         ClickItem(rules, 5);
         auto* choice = Find<QComboBox>(window_.get(), "CB_Cw");
         QVERIFY(choice->isVisible());
@@ -211,8 +211,8 @@ class SettingsWindowTest : public QObject {
         choice->setCurrentIndex(wanted);
         emit choice->activated(wanted);
         QCOMPARE(session().settings.repetitionKindRule[6], wanted);
-        QCOMPARE(rules->item(5)->text(), QStringLiteral("Wpisywanie tłumaczenia - ") +
-                                             Utf8(RepetitionRuleText(wanted)));
+        QCOMPARE(rules->item(5)->text(),
+                 QStringLiteral("Wpisywanie tłumaczenia - ") + Utf8(RepetitionRuleText(wanted)));
         // Choosing the page again hides the choice.
         ClickLabel(window_.get(), "l_powt");
         QVERIFY(!choice->isVisible());
@@ -253,12 +253,9 @@ class SettingsWindowTest : public QObject {
         const QString knownMessage = QStringLiteral(
             "W pole \"Przycisk Już umiem! zmienia interwał...\" należy wpisać wartość od 3 do "
             "400.");
-        const Case refused[] = {{"3", "100", masteredMessage},
-                                {"201", "100", masteredMessage},
-                                {"1O", "100", masteredMessage},
-                                {"", "100", masteredMessage},
-                                {"10", "2", knownMessage},
-                                {"10", "401", knownMessage},
+        const Case refused[] = {{"3", "100", masteredMessage},  {"201", "100", masteredMessage},
+                                {"1O", "100", masteredMessage}, {"", "100", masteredMessage},
+                                {"10", "2", knownMessage},      {"10", "401", knownMessage},
                                 {"10", "5 0", knownMessage}};
         for (const Case& c : refused) {
             mastered->setText(QString::fromUtf8(c.mastered));
@@ -364,7 +361,12 @@ class SettingsWindowTest : public QObject {
         LearnSomeUnits(4);
         LearnerSession& s = session();
         ASSERT_SAVED(SaveLiveRepetitions(s.paths, s.db.units, s.repetitions, s.settings, clock_));
-        const std::string good = ReadBytes(s.paths.userDir + "angielski.p");
+        // A unit learnt since the last save: declining still saves the repetitions as they are.
+        LearnSomeUnits(5);
+        int written = 0;
+        const std::string good =
+            FormatRepetitionFile(s.repetitions, s.db.units.unitCount(), &written);
+        QVERIFY(ReadBytes(s.paths.userDir + "angielski.p") != good);
         Open();
         ClickLabel(window_.get(), "l_powt");
         WhenModal([](QDialog* question) {
@@ -386,9 +388,8 @@ class SettingsWindowTest : public QObject {
         ClickLabel(window_.get(), "L_inne");
         auto* copies = Find<QListWidget>(window_.get(), "ListBox1");
         QCOMPARE(copies->count(), 2);
-        QCOMPARE(copies->item(1)->text(), QStringLiteral("2025-12-09 00:00:00  (4:2)"));
-        QCOMPARE(copies->item(1)->data(Qt::UserRole).toString(),
-                 QStringLiteral("angielski.pkas"));
+        QCOMPARE(copies->item(1)->text(), QStringLiteral("2025-12-09 00:00:00  (5:2)"));
+        QCOMPARE(copies->item(1)->data(Qt::UserRole).toString(), QStringLiteral("angielski.pkas"));
     }
 
     void theDatabaseParametersOpenForTheOpenDatabase() {
