@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <algorithm>
 
 #include "ui/app_context.h"
 #include "ui/widgets/focus_return.h"
@@ -29,6 +31,32 @@ bool IsEnter(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
+// The height a word-wrapped label needs for its whole text at its width, never below its usual
+// height: a long message (a path, the system's reason) makes the box taller instead of being cut.
+int FittedHeight(const QLabel* label, int usual) {
+    const int screenRoom = 600;
+    return std::clamp(label->heightForWidth(label->width()) + 6, usual, screenRoom);
+}
+
+// The background of a box that may have grown: the picture's title band as it is, its body
+// stretched over the rest.
+void PaintGrownBackground(QWidget* window, const QPixmap& picture, const QString& title) {
+    constexpr int kBand = 30;
+    if (picture.isNull() || picture.height() == window->height() || picture.height() <= kBand) {
+        PaintWindowBackground(window, picture, title);
+        return;
+    }
+    QPainter painter(window);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRect(0, 0, window->width(), kBand), picture,
+                       QRect(0, 0, picture.width(), kBand));
+    painter.drawPixmap(QRect(0, kBand, window->width(), window->height() - kBand), picture,
+                       QRect(0, kBand, picture.width(), picture.height() - kBand));
+}
+
+constexpr int kMessageTextHeight = 82;
+constexpr int kQuestionTextHeight = 50;
+
 }  // namespace
 
 // ---- Message box -------------------------------------------------------------------------
@@ -39,7 +67,7 @@ MessageBox::MessageBox(AppContext& context, QWidget* parent) : QDialog(parent), 
     setModal(true);
     MakeBorderlessCentred(this, 440, 120);
     background_ = InterfacePicture(context.programPaths, "komunikat.bmp");
-    label_ = MakeTextLabel(this, QRect(18, 30, 404, 82));
+    label_ = MakeTextLabel(this, QRect(18, 30, 404, kMessageTextHeight));
     // Clicks on the text close the box like clicks on the picture.
     label_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     okButton_ = MakeImageButton(context, kImageClose, QStringLiteral("B_OK"), QStringLiteral("X"),
@@ -49,6 +77,9 @@ MessageBox::MessageBox(AppContext& context, QWidget* parent) : QDialog(parent), 
 
 void MessageBox::SetText(const QString& text) {
     label_->setText(text);
+    const int height = FittedHeight(label_, kMessageTextHeight);
+    label_->setGeometry(18, 30, 404, height);
+    MakeBorderlessCentred(this, 440, 120 + height - kMessageTextHeight);
 }
 
 QString MessageBox::text() const {
@@ -85,7 +116,7 @@ void MessageBox::mousePressEvent(QMouseEvent* event) {
 }
 
 void MessageBox::paintEvent(QPaintEvent*) {
-    PaintWindowBackground(this, background_, QStringLiteral("Komunikat"));
+    PaintGrownBackground(this, background_, QStringLiteral("Komunikat"));
 }
 
 void MessageBox::showEvent(QShowEvent* event) {
@@ -101,7 +132,7 @@ ConfirmationDialog::ConfirmationDialog(AppContext& context, QWidget* parent) : Q
     setModal(true);
     MakeBorderlessCentred(this, 439, 120);
     background_ = InterfacePicture(context.programPaths, "info.bmp");
-    label_ = MakeTextLabel(this, QRect(18, 28, 403, 50));
+    label_ = MakeTextLabel(this, QRect(18, 28, 403, kQuestionTextHeight));
     okButton_ = MakeImageButton(context, kImageOk, QStringLiteral("B_OK"), QStringLiteral("OK"),
                                 this, QPoint(439 - 14, 80), QSize(90, 32));
     closeButton_ = MakeImageButton(context, kImageClose, QStringLiteral("B_Zamknij"),
@@ -112,6 +143,11 @@ ConfirmationDialog::ConfirmationDialog(AppContext& context, QWidget* parent) : Q
 
 void ConfirmationDialog::SetQuestion(const QString& question) {
     label_->setText(question);
+    const int height = FittedHeight(label_, kQuestionTextHeight);
+    label_->setGeometry(18, 28, 403, height);
+    const int grown = height - kQuestionTextHeight;
+    okButton_->move(okButton_->x(), 80 + grown);
+    MakeBorderlessCentred(this, 439, 120 + grown);
 }
 
 QString ConfirmationDialog::question() const {
@@ -156,7 +192,7 @@ void ConfirmationDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void ConfirmationDialog::paintEvent(QPaintEvent*) {
-    PaintWindowBackground(this, background_, QStringLiteral("Potwierdzenie"));
+    PaintGrownBackground(this, background_, QStringLiteral("Potwierdzenie"));
 }
 
 void ConfirmationDialog::showEvent(QShowEvent* event) {

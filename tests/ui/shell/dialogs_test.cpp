@@ -122,6 +122,35 @@ class DialogsTest : public QObject {
         QVERIFY(label->heightForWidth(label->width()) > label->fontMetrics().height() * 2);
     }
 
+    // A message or question longer than the box (a file's path, the system's reason, advice)
+    // makes the box taller instead of being cut; a short one keeps the usual size.
+    void longTextsMakeTheBoxTaller() {
+        const QString text = QStringLiteral(
+            "Nie można odczytać pliku /home/uczen/.local/share/dydaktor/db/"
+            "angielski/cwa_su.txt (brak uprawnień do odczytu (Permission "
+            "denied)). Ćwiczenia użytkownika zapisane w tym pliku nie są teraz "
+            "dostępne, ale ich wyniki zostają zachowane.");
+        MessageBox box(context_);
+        box.SetText(text);
+        auto* label = box.findChild<QLabel*>(QStringLiteral("Label1"));
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY(label->geometry().bottom() < box.height());
+        QVERIFY(box.height() > 120);
+        box.SetText(QStringLiteral("Krótko."));
+        QCOMPARE(box.size(), QSize(440, 120));
+
+        ConfirmationDialog dialog(context_);
+        dialog.SetQuestion(text + QStringLiteral(" Spróbować ponownie?"));
+        auto* question = dialog.findChild<QLabel*>(QStringLiteral("Label1"));
+        auto* ok = dialog.findChild<QWidget*>(QStringLiteral("B_OK"));
+        QVERIFY(question->height() >= question->heightForWidth(question->width()));
+        QVERIFY(ok->geometry().top() > question->geometry().bottom());
+        QVERIFY(ok->geometry().bottom() < dialog.height());
+        dialog.SetQuestion(QStringLiteral("Usunąć?"));
+        QCOMPARE(dialog.size(), QSize(439, 120));
+        QCOMPARE(ok->y(), 80);
+    }
+
     void confirmationAnswers() {
         struct Case {
             const char* name;
