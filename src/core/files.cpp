@@ -139,45 +139,47 @@ bool DirectoryExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string SystemErrorText(int code) {
-    std::string_view cause;
+namespace {
+
+// The Polish cause of a system error, for a write or for a read, and the system's own text.
+std::string ErrorText(int code, bool reading) {
+    std::string_view cause = "błąd systemu";
     switch (code) {
         case ENOSPC:
         case EDQUOT:
-            cause = "brak miejsca na dysku";
+            cause = reading ? cause : "brak miejsca na dysku";
             break;
         case EACCES:
         case EPERM:
+            cause = reading ? "brak uprawnień do odczytu" : "brak uprawnień do zapisu";
+            break;
         case EROFS:
-            cause = "brak uprawnień do zapisu";
+            cause = reading ? cause : "brak uprawnień do zapisu";
             break;
         case ENOENT:
         case ENOTDIR:
             cause = "folder nie istnieje";
             break;
+        case EISDIR:
+            cause = reading ? "w miejscu pliku jest folder" : cause;
+            break;
+        case EIO:
+            cause = reading ? "błąd odczytu dysku" : cause;
+            break;
         default:
-            cause = "błąd systemu";
+            break;
     }
     return std::string(cause) + " (" + std::strerror(code) + ")";
 }
 
+}  // namespace
+
+std::string SystemErrorText(int code) {
+    return ErrorText(code, false);
+}
+
 std::string SystemReadErrorText(int code) {
-    std::string_view cause;
-    switch (code) {
-        case EACCES:
-        case EPERM:
-            cause = "brak uprawnień do odczytu";
-            break;
-        case EISDIR:
-            cause = "w miejscu pliku jest folder";
-            break;
-        case EIO:
-            cause = "błąd odczytu dysku";
-            break;
-        default:
-            cause = "błąd systemu";
-    }
-    return std::string(cause) + " (" + std::strerror(code) + ")";
+    return ErrorText(code, true);
 }
 
 namespace {

@@ -194,6 +194,21 @@ class BrowserWindowTest : public QObject {
 
     void Close() { QTest::keyClick(window_.get(), Qt::Key_Escape); }
 
+    // The dog learnt twice; the cat four times, and in the trash.
+    void LearnDogAndCat() {
+        session().repetitions.record(Unit(28656)) = RepetitionRecord{.unitId = 28656,
+                                                                     .firstDate = kToday - 30,
+                                                                     .lastDate = kToday - 5,
+                                                                     .repetitionNo = 2,
+                                                                     .interval = 3};
+        session().repetitions.record(Unit(28657)) = RepetitionRecord{.unitId = 28657,
+                                                                     .firstDate = kToday - 30,
+                                                                     .lastDate = kToday - 5,
+                                                                     .repetitionNo = 4,
+                                                                     .interval = 9,
+                                                                     .inTrash = 1};
+    }
+
   private slots:
     void init() {
         dir_ = std::make_unique<TempDir>();
@@ -622,17 +637,7 @@ class BrowserWindowTest : public QObject {
     void resetAndRestoreRepetitions() {
         const int cat = Unit(28657);
         const int dog = Unit(28656);
-        session().repetitions.record(cat) = RepetitionRecord{.unitId = 28657,
-                                                             .firstDate = kToday - 30,
-                                                             .lastDate = kToday - 5,
-                                                             .repetitionNo = 4,
-                                                             .interval = 9,
-                                                             .inTrash = 1};
-        session().repetitions.record(dog) = RepetitionRecord{.unitId = 28656,
-                                                             .firstDate = kToday - 30,
-                                                             .lastDate = kToday - 5,
-                                                             .repetitionNo = 2,
-                                                             .interval = 3};
+        LearnDogAndCat();
         Open();
         MessageWatch watch;
         ClickUnit(cat);
@@ -659,17 +664,7 @@ class BrowserWindowTest : public QObject {
     void unitCommandsFollowTheSelection() {
         const int dog = Unit(28656);
         const int cat = Unit(28657);
-        session().repetitions.record(dog) = RepetitionRecord{.unitId = 28656,
-                                                             .firstDate = kToday - 30,
-                                                             .lastDate = kToday - 5,
-                                                             .repetitionNo = 2,
-                                                             .interval = 3};
-        session().repetitions.record(cat) = RepetitionRecord{.unitId = 28657,
-                                                             .firstDate = kToday - 30,
-                                                             .lastDate = kToday - 5,
-                                                             .repetitionNo = 4,
-                                                             .interval = 9,
-                                                             .inTrash = 1};
+        LearnDogAndCat();
         Open();
         QCOMPARE(RowOf(cat), RowOf(dog) + 1);
         MessageWatch watch;
@@ -704,11 +699,7 @@ class BrowserWindowTest : public QObject {
     // file and why; the learner may try again, or leave without them only when he says so.
     void closingAfterAFailedWriteKeepsTheChanges() {
         const int dog = Unit(28656);
-        session().repetitions.record(dog) = RepetitionRecord{.unitId = 28656,
-                                                             .firstDate = kToday - 30,
-                                                             .lastDate = kToday - 5,
-                                                             .repetitionNo = 2,
-                                                             .interval = 3};
+        LearnDogAndCat();
         const std::string file =
             session().paths.userDir + RepetitionFileName(session().paths, ".p");
         const std::string before = ReadBytes(file);
