@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QFocusEvent>
+#include <QHideEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -149,6 +150,12 @@ void ImageButton::SetKeyHint(const QString& key) {
 }
 
 void ImageButton::focusInEvent(QFocusEvent* event) {
+    // A dialog that shows again sends its last focus control a focus event of its own (with the
+    // reason of Tab) before the control has the focus back: that is no choice of the learner's.
+    if (!hasFocus()) {
+        QAbstractButton::focusInEvent(event);
+        return;
+    }
     switch (event->reason()) {
         case Qt::TabFocusReason:
         case Qt::BacktabFocusReason:
@@ -172,6 +179,15 @@ void ImageButton::focusOutEvent(QFocusEvent* event) {
         keyboardFocus_ = false;
     }
     QAbstractButton::focusOutEvent(event);
+}
+
+void ImageButton::hideEvent(QHideEvent* event) {
+    // Hidden by the program (with its window, or on its own), the button is reached afresh when
+    // it shows again; the desktop's minimising keeps it as it was.
+    if (!event->spontaneous()) {
+        keyboardFocus_ = false;
+    }
+    QAbstractButton::hideEvent(event);
 }
 
 void ImageButton::keyPressEvent(QKeyEvent* event) {
