@@ -199,7 +199,7 @@ class BrowserWindow final : public KeyedDialog {
     BrowserChanges changes_;
     int gridResets_ = 0;
     std::vector<std::string> played_;
-    bool soundErrorShown_ = false;  // a playing error was said since the window opened
+    bool soundErrorShown_ = false;  // a file's playing error was said since the window opened
     QPixmap background_;
     bool backgroundLoaded_ = false;
 
@@ -241,6 +241,7 @@ class BrowserWindow final : public KeyedDialog {
     QPushButton* resetButton_;
     QPushButton* restoreButton_;
     QCheckBox* noAutoPlay_;
+    QLabel* noSound_;  // L_Brak_dzwieku: recordings cannot be heard (sound_output.h)
     ImageButton* closeButton_;
 };
 

@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <QThread>
+#include <QTimer>
 #include <QVariant>
 #include <algorithm>
 
@@ -25,6 +26,7 @@
 #include "ui/widgets/image_button.h"
 #include "ui/widgets/markup_view.h"
 #include "ui/widgets/record_button.h"
+#include "ui/widgets/sound_output.h"
 #include "ui/widgets/ui_text.h"
 
 namespace dyd::ui {
@@ -1162,7 +1164,7 @@ void RunnerWindow::Render() {
     didNotKnow_->setVisible(view.didNotKnowVisible);
     accept_->setVisible(view.acceptVisible);
     play_->setVisible(view.playVisible);
-    play_->setToolTip(Text(view.playHint));
+    ShowSoundState();
     playRecorded_->setVisible(view.compareVisible);
 
     RenderPane(view);
@@ -1499,9 +1501,28 @@ bool RunnerWindow::TypeNational(QLineEdit* field, QKeyEvent* event) {
 // ---- RunnerHost ---------------------------------------------------------------------------
 
 void RunnerWindow::PlaySound(const std::string& path, bool wait) {
-    if (context_.sound != nullptr && !path.empty()) {
-        context_.sound->PlaySound(path, wait);
+    // The first step of a run plays before the window shows: what is said then waits for it.
+    const auto tell = [this](const QString& text) {
+        if (isVisible()) {
+            Message(text.toStdString());
+        } else {
+            QTimer::singleShot(0, this, [this, text] { Message(text.toStdString()); });
+        }
+    };
+    const PlayOutcome outcome = PlayRecording(context_, path, wait, tell);
+    if (!outcome.fileError.isEmpty()) {
+        tell(outcome.fileError);
     }
+    ShowSoundState();
+}
+
+void RunnerWindow::ShowSoundState() {
+    const bool muted = context_.soundOutput.failing;
+    play_->SetMuted(muted);
+    playExample_->SetMuted(muted);
+    play_->setToolTip(muted ? NoSoundHint()
+                            : (runner_ != nullptr ? Text(runner_->view().playHint) : QString()));
+    playExample_->setToolTip(muted ? NoSoundHint() : QStringLiteral("Odtwórz"));
 }
 
 void RunnerWindow::Message(std::string_view text) {

@@ -198,6 +198,8 @@ class RunnerWindow final : public QDialog, private RunnerHost, private HoldToRec
     bool TypeIntoField(QKeyEvent* event);
     void PassCorrectionFields();
     void Minimise();
+    // The play buttons show whether sound can be heard (sound_output.h).
+    void ShowSoundState();
 
     AppContext& context_;
     RunnerWindowHooks hooks_;

@@ -144,6 +144,13 @@ QSize ImageButton::sizeHint() const {
     return size.isEmpty() ? QSize(90, 28) : size;
 }
 
+void ImageButton::SetMuted(bool muted) {
+    if (muted != muted_) {
+        muted_ = muted;
+        update();
+    }
+}
+
 void ImageButton::SetKeyHint(const QString& key) {
     keyHint_ = key;
     update();
@@ -225,6 +232,15 @@ void ImageButton::paintEvent(QPaintEvent*) {
         painter.setFont(bold);
         painter.setPen(Qt::white);
         painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+    if (muted_) {
+        // Paled, with a red stroke across it.
+        painter.fillRect(rect(), QColor(255, 255, 255, 140));
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(
+            QPen(QColor(190, 40, 30), std::max(2, height() / 12), Qt::SolidLine, Qt::RoundCap));
+        const int inset = std::max(3, height() / 6);
+        painter.drawLine(inset, height() - inset, width() - inset, inset);
     }
     if (keyboardFocus()) {
         // Reached with the keyboard: a dotted frame inside the button.
