@@ -544,6 +544,13 @@ void RunnerWindow::BuildControls() {
     comparison_ = new LetterMarksView(this);
     comparison_->setGeometry(kComparisonArea);
     comparison_->hide();
+    // A wrong choice: the one picked, struck through, where a typed answer is compared.
+    wrongChoice_ = PlainLabel(this, "L_Twoj_wybor",
+                              QRect(kColumnLeft, kComparisonArea.top(), kSentenceBoxWidth, 26), 12,
+                              false, kRed);
+    wrongChoice_->setTextFormat(Qt::RichText);
+    wrongChoice_->setFont(CourseFont(12));
+    wrongChoice_->hide();
     rightMark_ = new QLabel(this);
     rightMark_->setObjectName(QStringLiteral("I_Dobrze"));
     rightMark_->setPixmap(RightMarkPicture());
@@ -1142,6 +1149,13 @@ void RunnerWindow::Render() {
     rightMark_->move(kRightMarkLeft,
                      view.instructionTop + (kInstructionHeight - kRightMarkSize) / 2);
     rightMark_->setVisible(view.rightMark && view.instruction.visible);
+    if (!view.wrongChoice.empty()) {
+        wrongChoice_->setText(QStringLiteral("Twój wybór: <s>") +
+                              Text(view.wrongChoice).toHtmlEscaped() + QStringLiteral("</s>"));
+        const int below = poprawna2_->isVisibleTo(this) ? poprawna2_->geometry().bottom() + 6 : 0;
+        wrongChoice_->move(kColumnLeft, std::max(kComparisonArea.top(), below));
+    }
+    wrongChoice_->setVisible(!view.wrongChoice.empty());
 
     RenderChoices(view);
 

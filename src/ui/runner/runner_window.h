@@ -230,6 +230,7 @@ class RunnerWindow final : public QDialog, private RunnerHost, private HoldToRec
     QLabel* poprawna_;
     QLabel* poprawna2_;
     LetterMarksView* comparison_;
+    QLabel* wrongChoice_;  // L_Twoj_wybor
     QLabel* rightMark_;
     std::array<HoverLabel*, 4> choices_{};
     std::array<HoverLabel*, 4> markers_{};
