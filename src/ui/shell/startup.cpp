@@ -132,6 +132,7 @@ void Program::CreateWindows() {
     login_->SetProgress([progress](std::string_view title, int position) {
         progress->Report(Utf8(title), position);
     });
+    login_->SetProgressDone([progress] { progress->hide(); });
 
     mainMenu_->SetDialogs([this] { return messageBox(); }, [this] { return yesNoDialog(); });
     mainMenu_->SetProgressWindow(progress);
