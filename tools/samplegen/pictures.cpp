@@ -1035,7 +1035,8 @@ std::vector<WindowSpec> WindowList() {
          u"Wybór pliku"_s,
          {},
          {QRect(20, 122, 150, 214), QRect(180, 122, 190, 214), QRect(380, 122, 200, 214)}},
-        {"komentarz.bmp", 440, 160, u"Komentarz"_s, {}, {}},
+        // The text prompt writes its own title in the band: "Komentarz", or a new group's.
+        {"komentarz.bmp", 440, 160, {}, {}, {}},
         {"szuk_tlo.bmp", 400, 260, u"Szukaj"_s, {}, {}},
         {"przyklady.bmp", 540, 260, u"Przykładowe zdania"_s, {}, {}},
     };

@@ -258,6 +258,15 @@ CommentDialog* Program::commentDialog() {
     return comment_;
 }
 
+CommentDialog* Program::groupNamePrompt() {
+    if (groupNamePrompt_ == nullptr) {
+        groupNamePrompt_ = new CommentDialog(context_, mainMenu_.get());
+        groupNamePrompt_->SetTitle(QStringLiteral("Nowa grupa tematyczna"),
+                                   QStringLiteral("Nazwa nowej grupy"));
+    }
+    return groupNamePrompt_;
+}
+
 KindMarksWindow* Program::kindMarksWindow() {
     if (kindMarks_ == nullptr) {
         kindMarks_ = new KindMarksWindow(context_, mainMenu_.get());
@@ -413,7 +422,7 @@ void Program::WireUnitEditor() {
     UnitEditorDialogs dialogs;
     dialogs.messages = messageBox();
     dialogs.confirmation = confirmationDialog();
-    dialogs.prompt = commentDialog();
+    dialogs.prompt = groupNamePrompt();
     dialogs.chooseRecording = [this] { return fileChooser()->Choose(FileChooserMode::Recording); };
     dialogs.askSetParameters = [this]() -> std::optional<EditorSetParameters> {
         const std::optional<SetParameters> chosen = setParametersWindow()->Ask();
