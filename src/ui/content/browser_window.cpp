@@ -400,7 +400,7 @@ void BrowserWindow::Build() {
     noAutoPlay_->setFocusPolicy(Qt::TabFocus);
     noAutoPlay_->setChecked(false);
     noSound_ = NoSoundMark(this, QStringLiteral("L_Brak_dzwieku"), 18);
-    noSound_->move(kRight + kSideWidth - 18, 568);
+    noSound_->move(kRight - 22, 568);  // before the box, clear of its text
 
     closeButton_ = MakeImageButton(context_, kImageClose, QStringLiteral("K_Koniec"),
                                    QStringLiteral("X"), this, QPoint(kWidth - 4, 4), QSize(24, 24));

@@ -168,6 +168,7 @@ class NoSoundDeviceTest : public QObject {
         QCOMPARE(messages.texts().size(), 1);
         QVERIFY(mark->isVisible());
         QCOMPARE(mark->toolTip(), NoSoundHint());
+        QVERIFY(!mark->geometry().intersects(Find<QCheckBox>(browser, "CB_Graj")->geometry()));
     }
 
     void theBrowserSaysItOnceAndTheRunnerStaysQuiet() {
