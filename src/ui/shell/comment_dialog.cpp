@@ -52,6 +52,7 @@ CommentDialog::CommentDialog(AppContext& context, QWidget* parent)
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("Edit1"));
     edit_->setGeometry(20, 70, 400, 26);
+    KeepOnOneLine(edit_);
     edit_->setFont(QFont(QStringLiteral("Arial"), 10));
     edit_->installEventFilter(this);
 
