@@ -17,10 +17,10 @@ std::optional<std::string> SearchSentences(const UnitTable& units, std::string_v
     }
     std::string text;
     int found = 0;
-    for (int u = units.wordUnitCount + 1; u <= units.unitCount() && found < kMaxFoundSentences;
-         ++u) {
+    // The sentence files' rows, and the learner's own sentences read among the words.
+    for (int u = 1; u <= units.unitCount() && found < kMaxFoundSentences; ++u) {
         const Unit& unit = units.unit(u);
-        if (unit.searchText.find(pattern) == std::string::npos) {
+        if (!IsSearchedSentence(units, u) || unit.searchText.find(pattern) == std::string::npos) {
             continue;
         }
         ++found;

@@ -831,9 +831,9 @@ class BaseLineReader {
             case BaseLineResult::Row:
                 break;
         }
-        if (base.sentences) {
+        if (base.sentences || row.unitKind == kSentenceUnit) {
             // The search copy is made while the row is at hand; it is the same text that
-            // BuildSearchTexts gives.
+            // BuildSearchTexts gives (a learner's own sentence comes with the words).
             SearchTextInto(row.foreignText, buffers_.search);
             row.searchText.AssignKept(buffers_.search, arena_);
         }

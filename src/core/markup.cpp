@@ -221,10 +221,16 @@ void SearchTextInto(std::string_view foreignText, std::string& out) {
 }
 
 void BuildSearchTexts(UnitTable& units) {
-    for (int n = units.wordUnitCount + 1; n <= units.unitCount(); ++n) {
+    for (int n = 1; n <= units.unitCount(); ++n) {
         Unit& unit = units.unit(n);
-        unit.searchText = SearchTextOf(unit.foreignText);
+        if (IsSearchedSentence(units, n)) {
+            unit.searchText = SearchTextOf(unit.foreignText);
+        }
     }
+}
+
+bool IsSearchedSentence(const UnitTable& units, int n) {
+    return n > units.wordUnitCount || units.unit(n).unitKind == kSentenceUnit;
 }
 
 const MarkupStyleRules& RulesOf(MarkupStyle style) {

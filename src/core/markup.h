@@ -32,9 +32,11 @@ std::string SearchTextOf(std::string_view foreignText);
 // The same into out, whose room is reused: a loader makes thousands of them.
 void SearchTextInto(std::string_view foreignText, std::string& out);
 
-// The searchText of every sentence row (unit numbers above wordUnitCount): the foreign text
-// lowered (A-Z) without gap markers.
+// The searchText of every sentence row (unit numbers above wordUnitCount, and the learner's own
+// sentences, read with the words): the foreign text lowered (A-Z) without gap markers.
 void BuildSearchTexts(UnitTable& units);
+// Whether unit n is one of those rows.
+bool IsSearchedSentence(const UnitTable& units, int n);
 
 enum class MarkupStyle {
     Example,  // example-sentences window: "^" and icon markers, 2099 tokens, 59999 characters

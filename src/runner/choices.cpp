@@ -143,20 +143,26 @@ void BuildDistractorPool(DistractorPool& pool, const UnitTable& units, int unit,
         return;
     }
     const Unit& u = units.unit(unit);
+    // A word's choices are words: a sentence (of the learner's own, with a part of speech other
+    // than phrase) would show its marked text among them in a small database.
+    const auto kindFits = [&u](const Unit& c) {
+        return u.unitKind == kSentenceUnit || c.unitKind != kSentenceUnit;
+    };
     if (mode == PoolMode::Foreign) {
         const std::string_view first = FirstCharacter(u.foreignText);
         const auto text = [](const Unit& c) -> std::string_view { return c.foreignText; };
         AppendWhere(
             pool, units,
             [&](const Unit& c) {
-                return c.partOfSpeech == u.partOfSpeech && FirstCharacter(c.foreignText) == first;
+                return kindFits(c) && c.partOfSpeech == u.partOfSpeech &&
+                       FirstCharacter(c.foreignText) == first;
             },
             text);
         if (pool.fill < kForeignWidenBelow) {
             AppendWhere(
                 pool, units,
                 [&](const Unit& c) {
-                    return FirstCharacter(c.foreignText) == first &&
+                    return kindFits(c) && FirstCharacter(c.foreignText) == first &&
                            c.partOfSpeech != kPartOfSpeechPhrase;
                 },
                 text);
@@ -164,7 +170,8 @@ void BuildDistractorPool(DistractorPool& pool, const UnitTable& units, int unit,
         if (pool.fill < kRestartBelow) {
             pool.fill = 0;
             AppendWhere(
-                pool, units, [](const Unit& c) { return c.partOfSpeech != kPartOfSpeechPhrase; },
+                pool, units,
+                [&](const Unit& c) { return kindFits(c) && c.partOfSpeech != kPartOfSpeechPhrase; },
                 text);
         }
         return;
@@ -173,22 +180,25 @@ void BuildDistractorPool(DistractorPool& pool, const UnitTable& units, int unit,
     AppendWhere(
         pool, units,
         [&](const Unit& c) {
-            return c.nativeText.size() < kPolishMaxLength && c.groupId == u.groupId &&
-                   c.partOfSpeech == u.partOfSpeech;
+            return kindFits(c) && c.nativeText.size() < kPolishMaxLength &&
+                   c.groupId == u.groupId && c.partOfSpeech == u.partOfSpeech;
         },
         text);
     if (pool.fill < kPolishWidenBelow) {
         AppendWhere(
             pool, units,
             [&](const Unit& c) {
-                return c.groupId == u.groupId && c.partOfSpeech != kPartOfSpeechPhrase;
+                return kindFits(c) && c.groupId == u.groupId &&
+                       c.partOfSpeech != kPartOfSpeechPhrase;
             },
             text);
     }
     if (pool.fill < kRestartBelow) {
         pool.fill = 0;
         AppendWhere(
-            pool, units, [](const Unit& c) { return c.partOfSpeech != kPartOfSpeechPhrase; }, text);
+            pool, units,
+            [&](const Unit& c) { return kindFits(c) && c.partOfSpeech != kPartOfSpeechPhrase; },
+            text);
     }
 }
 

@@ -292,6 +292,7 @@ void Runner::SetUpStep() {
     // 9.
     state_.learnerAnswer.clear();
     view_.learnerAnswer.clear();
+    view_.wrongChoice.clear();
     view_.instruction.visible = true;
     state_.infoText.clear();
     view_.comparisonVisible = false;
@@ -438,6 +439,7 @@ void Runner::JudgeChoice(int n) {
         state_.learnerAnswer.clear();
     }
     view_.learnerAnswer = TextUtf8(state_.learnerAnswer, view_.labelPage != LabelPage::Polish);
+    view_.wrongChoice = view_.learnerAnswer;
     ShowResult();
 }
 

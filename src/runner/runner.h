@@ -202,6 +202,9 @@ struct StepView {
     int backgroundSerial = 0;     // changes whenever a background was picked
 
     std::string learnerAnswer;  // for the answer popup (F5), UTF-8; empty: F5 does nothing
+    // The choice the learner picked when it was wrong (UTF-8): shown struck through under the
+    // right answer, so that the learner sees what he chose; empty otherwise.
+    std::string wrongChoice;
 
     // A typed answer judged wrong, letter by letter against the expected one (shown under it).
     bool comparisonVisible = false;

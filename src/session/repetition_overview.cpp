@@ -41,7 +41,8 @@ std::string UnitCountText(int count) {
 
 std::string ShortDayText(double date) {
     // Day 2 (1900-01-01) was a Monday. Windows-1250: "\x9C" is "ś".
-    static const char* const kDays[] = {"pon", "wt", "\x9Cr", "czw", "pt", "sob", "nie"};
+    // Sunday as "niedz.": "nie" would read as "not".
+    static const char* const kDays[] = {"pon", "wt", "\x9Cr", "czw", "pt", "sob", "niedz."};
     const long long day = static_cast<long long>(std::floor(date));
     return std::string(kDays[((day - 2) % 7 + 7) % 7]) + " " + DayAndMonth(date);
 }

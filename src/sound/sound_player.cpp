@@ -26,6 +26,7 @@ int OggWaitMs(double durationDays) {
 }
 
 std::string SoundPlayer::PlaySound(const std::string& fileName, bool wait) {
+    outputFailed_ = false;
     if (fileName.empty() || !FileExists(fileName)) {
         return {};
     }
@@ -35,6 +36,7 @@ std::string SoundPlayer::PlaySound(const std::string& fileName, bool wait) {
         std::string error;
         ogg_.Play(&error);
         if (!error.empty()) {
+            outputFailed_ = true;  // a file the decoder refuses plays as silence, without error
             return error;
         }
         if (wait) {
@@ -50,6 +52,7 @@ std::string SoundPlayer::PlaySound(const std::string& fileName, bool wait) {
     }
     std::string error = file_.Play(fileName);
     if (!error.empty()) {
+        outputFailed_ = error.rfind(kCannotPlayFile, 0) != 0;
         return error;
     }
     if (wait && file_.playing()) {

@@ -23,6 +23,9 @@ class SoundPlayer {
     // until it has been played. Returns the message for the learner's error box, empty when
     // there is none (a damaged Ogg file plays as silence).
     std::string PlaySound(const std::string& fileName, bool wait);
+    // Whether the last PlaySound failed at the sound output (no sound device, or one that
+    // refused the sound) rather than at its file; false after a sound that played.
+    bool outputFailed() const { return outputFailed_; }
 
     // Stops the file player and closes its file.
     void CloseMediaPlayer() { file_.Close(); }
@@ -37,6 +40,7 @@ class SoundPlayer {
     OggPlayer ogg_;
     FilePlayer file_;
     Waiter& waiter_;
+    bool outputFailed_ = false;
 };
 
 // How long a waiting PlaySound holds the caller for an Ogg file of the given length.

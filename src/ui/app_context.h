@@ -1,8 +1,8 @@
 #pragma once
 
 // What the windows share: the folders of the installation, the learner session that the login
-// fills, the clock, the sound player, the button pictures and the help viewer. The application
-// owns one; every window gets it by reference.
+// fills, the clock, the sound player and the state of its output, the button pictures and the
+// help viewer. The application owns one; every window gets it by reference.
 
 #include <QString>
 #include <functional>
@@ -11,6 +11,7 @@
 #include "core/login.h"
 #include "core/paths.h"
 #include "ui/widgets/image_button.h"
+#include "ui/widgets/sound_output.h"
 
 namespace dyd {
 class SoundPlayer;
@@ -25,6 +26,8 @@ struct AppContext {
     LearnerSession session;  // the database and learner the login opened
     const Clock& clock;
     SoundPlayer* sound = nullptr;  // none in tests without audio
+    // Whether the sound output fails, and whether the learner has been told (sound_output.h).
+    SoundOutputState soundOutput;
     ImageList images;
     // Opens the help viewer on a page of the help folder ("index.html" for the start page).
     std::function<void(const QString& page)> openHelp;

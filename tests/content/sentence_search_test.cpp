@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "core/database.h"
 #include "core/markup.h"
 #include "core/unit_table.h"
+#include "support.h"
 
 namespace dyd {
 namespace {
@@ -80,6 +82,31 @@ TEST(SentenceSearch, StopsAtFiftySentencesInUnitOrder) {
         expected += " Line " + std::to_string(i) + " of the text.@";
     }
     EXPECT_EQ(text, expected.substr(1));
+}
+
+// The learner's own sentences are read with the words (they live in the learner-units file):
+// they are searched all the same, also after the course is read again, on one thread or two.
+TEST(SentenceSearch, TheLearnersOwnSentencesAreFoundWhenTheCourseIsRead) {
+    for (const LoadThreads threads : {LoadThreads::One, LoadThreads::Two}) {
+        AppPaths paths;
+        paths.programDir = test::Fixture("mini/");
+        paths.databaseCode = "angtest";
+        paths.databaseDir = paths.programDir + "db/angtest/";
+        CourseDatabase db;
+        LoadLog log;
+        ASSERT_TRUE(LoadDatabaseParameters(paths, db, log));
+        LoadDatabase(paths, db, log, threads);
+        const UnitTable& units = db.units;
+        const int own = units.IndexOfUnitId(90002);  // "I see a <tree>." of sbusr.txt
+        ASSERT_GT(own, 0);
+        ASSERT_EQ(units.unit(own).unitKind, kSentenceUnit);
+        ASSERT_LE(own, units.wordUnitCount);
+        EXPECT_EQ(std::string(units.unit(own).searchText), "i see a tree.");
+        const std::string found = SearchSentences(units, "SEE A TREE").value();
+        EXPECT_NE(found.find("I see a tree."), std::string::npos) << found;
+        // Words of the same file still take no part.
+        EXPECT_EQ(SearchSentences(units, "slowly"), std::string(kNothingFound));
+    }
 }
 
 TEST(SentenceSearch, NothingFoundAndEmptyPattern) {

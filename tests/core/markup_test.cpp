@@ -139,6 +139,8 @@ TEST(BuildSearchTexts, FillsOnlySentenceRowsWithTheLoweredTextWithoutMarkers) {
         "ABA <\x8C"
         "LIMAK>",
         kSentenceUnit);
+    // A sentence of the learner's own, read among the words.
+    add(5, "My <Own> one", kSentenceUnit);
     units.wordUnitCount = 2;
 
     BuildSearchTexts(units);
@@ -151,11 +153,14 @@ TEST(BuildSearchTexts, FillsOnlySentenceRowsWithTheLoweredTextWithoutMarkers) {
               "aba \x8C"
               "limak");
 
-    // A second load with all rows from the word files leaves no sentence rows to fill.
-    units.unit(3).foreignText = "Changed";
+    // Sentences read with the words (the learner's own, from the learner-units file) are
+    // sentences all the same; the words and question items there keep none.
+    units.unit(3).foreignText = "My <Own> one";
     units.wordUnitCount = units.unitCount();
     BuildSearchTexts(units);
-    EXPECT_EQ(units.unit(3).searchText, "i am here");
+    EXPECT_EQ(units.unit(3).searchText, "my own one");
+    EXPECT_EQ(units.unit(1).searchText, "");
+    EXPECT_EQ(units.unit(2).searchText, "");
 }
 
 // The search copy is the lowered text without gap markers and with its spaces collapsed, however

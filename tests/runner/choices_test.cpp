@@ -120,6 +120,39 @@ TEST(DistractorPool, PolishPoolUsesGroupPartOfSpeechAndShortTexts) {
     EXPECT_EQ(PoolTexts(pool), (std::vector<std::string>{"dom", "kot"}));
 }
 
+// A sentence of the learner's own may carry any part of speech; in a small database it would
+// fill the pool of a word with its marked text ("I <am> here"). It stays out of a word's pools,
+// in every step; a sentence's own pool is as before.
+TEST(DistractorPool, SentencesStayOutOfTheChoicesOfAWord) {
+    UnitTable units;
+    units.Append(Word("cat", 1, "kot"));
+    units.Append(Word("cow", 1, "krowa"));
+    Unit sentence = Word("I <am> here", 1, "jestem");
+    sentence.unitKind = kSentenceUnit;
+    units.Append(sentence);
+    sentence.foreignText = "<Can> you swim?";
+    sentence.nativeText = "czy umiesz";
+    sentence.partOfSpeech = 0;
+    units.Append(sentence);
+    units.Append(Word("dog", 2, "pies"));
+    DistractorPool pool;
+    for (const PoolMode mode : {PoolMode::Foreign, PoolMode::Polish}) {
+        for (const int word : {1, 2, 5}) {
+            BuildDistractorPool(pool, units, word, mode);
+            const std::vector<std::string> texts = PoolTexts(pool);
+            EXPECT_EQ(texts.size(), 3u) << word;
+            for (const std::string& text : texts) {
+                EXPECT_EQ(text.find_first_of("<>"), std::string::npos) << text;
+                EXPECT_NE(text, "jestem");
+                EXPECT_NE(text, "czy umiesz");
+            }
+        }
+    }
+    BuildDistractorPool(pool, units, 3, PoolMode::Foreign);
+    EXPECT_EQ(PoolTexts(pool),
+              (std::vector<std::string>{"cat", "cow", "I <am> here", "<Can> you swim?", "dog"}));
+}
+
 TEST(DistractorPool, TableKeepsEarlierSlotsBeyondTheFillAndTheyAreNeverOffered) {
     UnitTable many;
     for (int i = 0; i < 12; ++i) {

@@ -71,19 +71,39 @@ TEST_F(RunnerFeedback, WrongGapsAreComparedGapByGap) {
     EXPECT_EQ(Marks(runner->view().comparison), "w(e)n{e}t; home");
 }
 
-TEST_F(RunnerFeedback, ChoicesAndSelfAssessmentShowNoComparison) {
+// A wrong choice is not compared letter by letter; the choice picked is kept to be shown (the
+// choices themselves are gone), in Polish or the course's language as the choices were, until
+// the next step or an answer taken back.
+TEST_F(RunnerFeedback, WrongChoiceKeepsThePickedChoice) {
     const std::vector<int> units{Add({"house", "dom"}),  Add({"tree", "drzewo"}),
                                  Add({"cat", "kot"}),    Add({"dog", "pies"}),
                                  Add({"sun", "słońce"}), Add({"moon", "księżyc"})};
-    Open(kTranslationChoice, units);
-    const int wrong = runner->state().correctChoice % 4 + 1;
-    runner->JudgeChoice(wrong);
-    EXPECT_FALSE(runner->state().answerCorrect);
-    EXPECT_FALSE(runner->view().comparisonVisible);
-    EXPECT_FALSE(runner->view().rightMark);
-    runner->Ok();
-    runner->JudgeChoice(runner->state().correctChoice);
-    EXPECT_TRUE(runner->view().rightMark);
+    for (const int kind : {kTranslationChoice, kTextComprehension}) {
+        Open(kind, units);
+        const int wrong = runner->state().correctChoice % 4 + 1;
+        const std::string picked = runner->view().choices[static_cast<std::size_t>(wrong - 1)];
+        ASSERT_FALSE(picked.empty());
+        EXPECT_TRUE(runner->view().wrongChoice.empty());
+        runner->JudgeChoice(wrong);
+        EXPECT_FALSE(runner->state().answerCorrect);
+        EXPECT_EQ(runner->view().wrongChoice, picked) << kind;
+        EXPECT_EQ(runner->view().choicesShown, 0);
+        EXPECT_FALSE(runner->view().comparisonVisible);
+        EXPECT_FALSE(runner->view().rightMark);
+
+        runner->UndoAnswer();
+        EXPECT_TRUE(runner->view().wrongChoice.empty());
+        runner->JudgeChoice(runner->state().correctChoice);
+        EXPECT_TRUE(runner->view().rightMark);
+        EXPECT_TRUE(runner->view().wrongChoice.empty());
+        runner->JudgeChoice(wrong);  // already judged: nothing changes
+        EXPECT_TRUE(runner->view().wrongChoice.empty());
+
+        runner->UndoAnswer();
+        runner->JudgeChoice(wrong);
+        runner->Ok();
+        EXPECT_TRUE(runner->view().wrongChoice.empty());
+    }
 }
 
 // ---- Where the run stands -----------------------------------------------------------------------

@@ -150,8 +150,8 @@ TEST(RepetitionOverviewTest, BarCaptionsInPolish) {
     for (const Case& c : counts) {
         EXPECT_EQ(UnitCountText(c.count), c.text);
     }
-    const char* const days[] = {"pon 14.12", "wt 15.12",  "\x9Cr 16.12", "czw 17.12",
-                                "pt 18.12",  "sob 19.12", "nie 20.12",   "pon 21.12"};
+    const char* const days[] = {"pon 14.12", "wt 15.12",  "\x9Cr 16.12",  "czw 17.12",
+                                "pt 18.12",  "sob 19.12", "niedz. 20.12", "pon 21.12"};
     for (int d = 0; d < 8; ++d) {
         EXPECT_EQ(ShortDayText(monday + d + 0.75), days[d]);
     }

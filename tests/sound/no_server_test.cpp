@@ -42,9 +42,20 @@ TEST_F(NoServerTest, PlayingGivesTheOutputsMessagesAndReturns) {
               "Wave format not supported (Mono; 44.1 KHz; 16 bits (705 kb/s) - waveOutOpen: "
               "Brak urządzenia odtwarzającego dźwięk");
     EXPECT_FALSE(sound.ogg().playing());
+    EXPECT_TRUE(sound.outputFailed());
     const std::string wav = sound.PlaySound(dir.path() + "a.wav", true);
     EXPECT_EQ(wav.rfind("Wave format not supported (Mono; 44.1 KHz", 0), 0u) << wav;
     EXPECT_FALSE(sound.file().playing());
+    EXPECT_TRUE(sound.outputFailed());
+
+    // A file that is no sound fails at the file, not at the output; a missing one is nothing.
+    test::WriteBytes(dir.path() + "b.wav", "not a sound");
+    const std::string damaged = sound.PlaySound(dir.path() + "b.wav", false);
+    EXPECT_EQ(damaged.rfind(kCannotPlayFile, 0), 0u) << damaged;
+    EXPECT_FALSE(sound.outputFailed());
+    EXPECT_TRUE(sound.PlaySound(dir.path() + "a.ogg", false).size() > 0);
+    EXPECT_EQ(sound.PlaySound(dir.path() + "missing.wav", false), "");
+    EXPECT_FALSE(sound.outputFailed());
 }
 
 TEST_F(NoServerTest, RecordingDoesNotStartAndSaysWhyOnce) {

@@ -1006,7 +1006,8 @@ std::vector<WindowSpec> WindowList() {
         {"baza_par.bmp", 540, 340, u"Parametry bazy"_s, {}, {}},
         {"ustawienia.bmp", 640, 480, u"Ustawienia"_s, {}, {}},
         {"powtorki.bmp", 540, 400, u"Import powtórek"_s, u"z wcześniejszych wersji programu"_s, {}},
-        {"stat_powt.bmp", 300, 360, u"Przegląd powtórek"_s, {}, {}},
+        // The overview's chart of the coming days starts 40 points down.
+        {"stat_powt.bmp", 300, 360, u"Przegląd powtórek"_s, {}, {}, 34},
         {"typ_cwiczenia.bmp", 380, 319, u"Plan sesji"_s, u"Wybierz rodzaj ćwiczenia"_s, {}},
         {"podsumowanie.bmp", 340, 280, u"Podsumowanie"_s, {}, {}},
         {"statystyka.bmp", 340, 260, u"Statystyka"_s, {}, {}},
@@ -1034,7 +1035,8 @@ std::vector<WindowSpec> WindowList() {
          u"Wybór pliku"_s,
          {},
          {QRect(20, 122, 150, 214), QRect(180, 122, 190, 214), QRect(380, 122, 200, 214)}},
-        {"komentarz.bmp", 440, 160, u"Komentarz"_s, {}, {}},
+        // The text prompt writes its own title in the band: "Komentarz", or a new group's.
+        {"komentarz.bmp", 440, 160, {}, {}, {}},
         {"szuk_tlo.bmp", 400, 260, u"Szukaj"_s, {}, {}},
         {"przyklady.bmp", 540, 260, u"Przykładowe zdania"_s, {}, {}},
     };
@@ -1047,7 +1049,7 @@ QImage WindowBackground(const WindowSpec& spec) {
     DrawPaper(p, image.rect());
     DrawCornerDecoration(p, spec.width, spec.height, static_cast<int>(Seed(spec.title) % 4));
     // Windows with lists keep the band above the first list and the subtitle beside it.
-    const int maxBand = spec.maxBand > 0           ? spec.maxBand
+    const int maxBand = spec.maxBand > 0      ? spec.maxBand
                         : spec.panels.empty() ? 64
                                               : spec.panels.front().top() - 16;
     const int top = DrawTitleBand(p, spec.width, spec.height, spec.title, maxBand);

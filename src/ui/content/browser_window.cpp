@@ -34,6 +34,7 @@
 #include "ui/shell/progress_window.h"
 #include "ui/shell/set_parameters_window.h"
 #include "ui/widgets/image_button.h"
+#include "ui/widgets/sound_output.h"
 #include "ui/widgets/ui_text.h"
 #include "ui/widgets/window_paint.h"
 #include "ui/widgets/window_parts.h"
@@ -402,6 +403,8 @@ void BrowserWindow::Build() {
     noAutoPlay_->setGeometry(kRight, 566, kSideWidth, 22);
     noAutoPlay_->setFocusPolicy(Qt::TabFocus);
     noAutoPlay_->setChecked(false);
+    noSound_ = NoSoundMark(this, QStringLiteral("L_Brak_dzwieku"), 18);
+    noSound_->move(kRight - 22, 568);  // before the box, clear of its text
 
     closeButton_ = MakeImageButton(context_, kImageClose, QStringLiteral("K_Koniec"),
                                    QStringLiteral("X"), this, QPoint(kWidth - 4, 4), QSize(24, 24));
@@ -555,6 +558,7 @@ void BrowserWindow::Prepare() {
     composed_.clear();
     played_.clear();
     soundErrorShown_ = false;
+    noSound_->setVisible(context_.soundOutput.failing);
     list_->clear();
     ListAll();
     RefreshListSide();
@@ -744,17 +748,17 @@ void BrowserWindow::PlayRecordings(const Unit& unit) {
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
         played_.push_back(files[i]);
-        if (context_.sound == nullptr) {
-            continue;
-        }
-        // The question's recording ends before the answer's starts.
-        const std::string error = context_.sound->PlaySound(files[i], i + 1 < files.size());
-        if (!error.empty()) {
-            // Said once while the window is open: without a sound device every click on the
-            // grid would bring the same message back.
-            if (!soundErrorShown_) {
+        // The question's recording ends before the answer's starts. Without a sound device
+        // that is said once in the program's run, and the mark beside the box shows it after.
+        const PlayOutcome outcome =
+            PlayRecording(context_, files[i], i + 1 < files.size(),
+                          [this](const QString& text) { ShowMessage(text); });
+        noSound_->setVisible(context_.soundOutput.failing);
+        if (outcome.failed) {
+            // A file that does not play is said once while the window is open.
+            if (!outcome.fileError.isEmpty() && !soundErrorShown_) {
                 soundErrorShown_ = true;
-                ShowMessage(Utf8(error));
+                ShowMessage(outcome.fileError);
             }
             return;
         }

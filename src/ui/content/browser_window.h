@@ -206,7 +206,7 @@ class BrowserWindow final : public KeyedDialog {
     int describedUnit_ = 0;  // the unit whose description is shown
     int gridResets_ = 0;
     std::vector<std::string> played_;
-    bool soundErrorShown_ = false;  // a playing error was said since the window opened
+    bool soundErrorShown_ = false;  // a file's playing error was said since the window opened
     QPixmap background_;
     bool backgroundLoaded_ = false;
 
@@ -248,6 +248,7 @@ class BrowserWindow final : public KeyedDialog {
     QPushButton* resetButton_;
     QPushButton* restoreButton_;
     QCheckBox* noAutoPlay_;
+    QLabel* noSound_;  // L_Brak_dzwieku: recordings cannot be heard (sound_output.h)
     ImageButton* closeButton_;
 };
 

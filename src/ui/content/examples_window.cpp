@@ -13,6 +13,7 @@
 #include "ui/widgets/focus_return.h"
 #include "ui/widgets/image_button.h"
 #include "ui/widgets/markup_view.h"
+#include "ui/widgets/sound_output.h"
 #include "ui/widgets/ui_text.h"
 #include "ui/widgets/window_paint.h"
 #include "ui/widgets/window_parts.h"
@@ -210,12 +211,12 @@ void ExamplesWindow::Play(int unit) {
     if (playedHook_) {
         playedHook_(unit, path);
     }
-    if (context_.sound == nullptr || path.empty()) {
-        return;
-    }
-    const std::string error = context_.sound->PlaySound(path, false);
-    if (!error.empty()) {
-        MessageBox::Show(context_, Utf8(error), this);
+    // Without a sound device that is said once in the program's run.
+    const PlayOutcome outcome = PlayRecording(context_, path, false, [this](const QString& text) {
+        MessageBox::Show(context_, text, this);
+    });
+    if (!outcome.fileError.isEmpty()) {
+        MessageBox::Show(context_, outcome.fileError, this);
     }
 }
 

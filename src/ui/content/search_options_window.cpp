@@ -105,6 +105,7 @@ SearchOptionsWindow::SearchOptionsWindow(AppContext& context, QWidget* parent)
     edit_->setGeometry(20, 76, 300, 26);
     edit_->setFont(QFont(QStringLiteral("Arial"), 10));
     edit_->setMaxLength(kMaxQueryLength);
+    KeepOnOneLine(edit_);
     edit_->installEventFilter(this);
 
     wholeText_ = MakeBox(this, QStringLiteral("CH_Jak_cale"), 114);

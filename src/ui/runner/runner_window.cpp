@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTextDocument>
 #include <QThread>
+#include <QTimer>
 #include <QVariant>
 #include <algorithm>
 
@@ -25,6 +26,7 @@
 #include "ui/widgets/image_button.h"
 #include "ui/widgets/markup_view.h"
 #include "ui/widgets/record_button.h"
+#include "ui/widgets/sound_output.h"
 #include "ui/widgets/ui_text.h"
 
 namespace dyd::ui {
@@ -542,6 +544,13 @@ void RunnerWindow::BuildControls() {
     comparison_ = new LetterMarksView(this);
     comparison_->setGeometry(kComparisonArea);
     comparison_->hide();
+    // A wrong choice: the one picked, struck through, where a typed answer is compared.
+    wrongChoice_ = PlainLabel(this, "L_Twoj_wybor",
+                              QRect(kColumnLeft, kComparisonArea.top(), kSentenceBoxWidth, 26), 12,
+                              false, kRed);
+    wrongChoice_->setTextFormat(Qt::RichText);
+    wrongChoice_->setFont(CourseFont(12));
+    wrongChoice_->hide();
     rightMark_ = new QLabel(this);
     rightMark_->setObjectName(QStringLiteral("I_Dobrze"));
     rightMark_->setPixmap(RightMarkPicture());
@@ -1140,6 +1149,13 @@ void RunnerWindow::Render() {
     rightMark_->move(kRightMarkLeft,
                      view.instructionTop + (kInstructionHeight - kRightMarkSize) / 2);
     rightMark_->setVisible(view.rightMark && view.instruction.visible);
+    if (!view.wrongChoice.empty()) {
+        wrongChoice_->setText(QStringLiteral("Twój wybór: <s>") +
+                              Text(view.wrongChoice).toHtmlEscaped() + QStringLiteral("</s>"));
+        const int below = poprawna2_->isVisibleTo(this) ? poprawna2_->geometry().bottom() + 6 : 0;
+        wrongChoice_->move(kColumnLeft, std::max(kComparisonArea.top(), below));
+    }
+    wrongChoice_->setVisible(!view.wrongChoice.empty());
 
     RenderChoices(view);
 
@@ -1162,7 +1178,7 @@ void RunnerWindow::Render() {
     didNotKnow_->setVisible(view.didNotKnowVisible);
     accept_->setVisible(view.acceptVisible);
     play_->setVisible(view.playVisible);
-    play_->setToolTip(Text(view.playHint));
+    ShowSoundState();
     playRecorded_->setVisible(view.compareVisible);
 
     RenderPane(view);
@@ -1499,9 +1515,28 @@ bool RunnerWindow::TypeNational(QLineEdit* field, QKeyEvent* event) {
 // ---- RunnerHost ---------------------------------------------------------------------------
 
 void RunnerWindow::PlaySound(const std::string& path, bool wait) {
-    if (context_.sound != nullptr && !path.empty()) {
-        context_.sound->PlaySound(path, wait);
+    // The first step of a run plays before the window shows: what is said then waits for it.
+    const auto tell = [this](const QString& text) {
+        if (isVisible()) {
+            Message(text.toStdString());
+        } else {
+            QTimer::singleShot(0, this, [this, text] { Message(text.toStdString()); });
+        }
+    };
+    const PlayOutcome outcome = PlayRecording(context_, path, wait, tell);
+    if (!outcome.fileError.isEmpty()) {
+        tell(outcome.fileError);
     }
+    ShowSoundState();
+}
+
+void RunnerWindow::ShowSoundState() {
+    const bool muted = context_.soundOutput.failing;
+    play_->SetMuted(muted);
+    playExample_->SetMuted(muted);
+    play_->setToolTip(muted ? NoSoundHint()
+                            : (runner_ != nullptr ? Text(runner_->view().playHint) : QString()));
+    playExample_->setToolTip(muted ? NoSoundHint() : QStringLiteral("Odtwórz"));
 }
 
 void RunnerWindow::Message(std::string_view text) {

@@ -198,6 +198,8 @@ class RunnerWindow final : public QDialog, private RunnerHost, private HoldToRec
     bool TypeIntoField(QKeyEvent* event);
     void PassCorrectionFields();
     void Minimise();
+    // The play buttons show whether sound can be heard (sound_output.h).
+    void ShowSoundState();
 
     AppContext& context_;
     RunnerWindowHooks hooks_;
@@ -228,6 +230,7 @@ class RunnerWindow final : public QDialog, private RunnerHost, private HoldToRec
     QLabel* poprawna_;
     QLabel* poprawna2_;
     LetterMarksView* comparison_;
+    QLabel* wrongChoice_;  // L_Twoj_wybor
     QLabel* rightMark_;
     std::array<HoverLabel*, 4> choices_{};
     std::array<HoverLabel*, 4> markers_{};

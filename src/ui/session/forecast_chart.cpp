@@ -61,9 +61,19 @@ QRect ForecastChart::CaptionRect() const {
 }
 
 QRect ForecastChart::PlotRect() const {
-    const int top = CaptionRect().bottom() + 6;
+    // The scale's top figure stands half a line above the plot: it keeps clear of the caption's
+    // second line.
+    const int top = CaptionRect().bottom() + 6 + fontMetrics().height() / 2;
     return QRect(kMargin + ScaleWidth(), top, width() - 2 * kMargin - ScaleWidth() - 2,
                  height() - top - AxisHeight() - kMargin);
+}
+
+QRect ForecastChart::ScaleLabelRect(int value) const {
+    const QRect plot = PlotRect();
+    const int top = ScaleTop();
+    const int y = plot.bottom() - plot.height() * value / top;
+    const int height = fontMetrics().height();
+    return QRect(kMargin, y - height / 2, ScaleWidth() - 4, height);
 }
 
 int ForecastChart::AxisHeight() const {
@@ -205,8 +215,12 @@ void ForecastChart::paintEvent(QPaintEvent*) {
         QFont bold = font();
         bold.setBold(true);
         painter.setFont(bold);
+        // Kept to its two lines, whatever the text.
+        painter.save();
+        painter.setClipRect(CaptionRect());
         painter.drawText(CaptionRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                          days_[static_cast<std::size_t>(chosen_)].caption);
+        painter.restore();
         painter.setFont(font());
     }
 
@@ -221,14 +235,11 @@ void ForecastChart::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(kGrid, 1, Qt::DotLine));
         painter.drawLine(plot.left(), y, plot.right(), y);
         painter.setPen(kInk);
-        painter.drawText(
-            QRect(kMargin, y - metrics.height() / 2, ScaleWidth() - 4, metrics.height()),
-            Qt::AlignRight | Qt::AlignVCenter, QString::number(value));
+        painter.drawText(ScaleLabelRect(value), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(value));
     }
     painter.setPen(kInk);
-    painter.drawText(
-        QRect(kMargin, plot.bottom() - metrics.height() / 2, ScaleWidth() - 4, metrics.height()),
-        Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+    painter.drawText(ScaleLabelRect(0), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
 
     for (int d = 0; d < static_cast<int>(days_.size()); ++d) {
         const Day& day = days_[static_cast<std::size_t>(d)];

@@ -37,6 +37,10 @@ class ForecastChart final : public QWidget {
     QRect BarRect(int day) const;
     // The highest figure of the scale: 1, 2 or 5 times a power of ten, at least the tallest bar.
     int ScaleTop() const;
+    // Where the scale writes a figure (0, the middle or the top), and the two lines of the
+    // chosen day's text above the bars.
+    QRect ScaleLabelRect(int value) const;
+    QRect CaptionRect() const;
 
     QSize sizeHint() const override;
 
@@ -49,7 +53,6 @@ class ForecastChart final : public QWidget {
 
   private:
     QRect PlotRect() const;
-    QRect CaptionRect() const;
     int AxisHeight() const;
     int ScaleWidth() const;
 

@@ -1,13 +1,11 @@
 #include "ui/session/learning_window.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -91,33 +89,6 @@ void SetButtonImage(const AppContext& context, ImageButton* button, int image, c
     button->setGeometry(topRight.x() - size.width(), topRight.y(), size.width(), size.height());
 }
 
-// A button that hides on its click hands the focus to the first of the controls shown in its
-// place, so that Enter goes on with the next step (drawn: "Ucz się") and never reaches whatever
-// Tab would come to next (the window's closing button). That holds for a click with the mouse
-// too whenever the focus stood on a control the click hid (the group list beside the button);
-// a focus the click left where it was stays there.
-void ClickKeepsTheKeys(QAbstractButton* button, std::vector<QWidget*> next,
-                       std::function<void()> action) {
-    QObject::connect(button, &QAbstractButton::clicked, button, [button, next, action] {
-        const bool keys = button->hasFocus();
-        const QPointer<QWidget> before = QApplication::focusWidget();
-        action();
-        if (button->isVisible() && button->hasFocus()) {
-            return;
-        }
-        QWidget* now = QApplication::focusWidget();
-        if (!keys && now != nullptr && now == before && now->isVisible()) {
-            return;
-        }
-        for (QWidget* control : next) {
-            if (control->isVisible() && control->isEnabled()) {
-                control->setFocus(Qt::TabFocusReason);
-                return;
-            }
-        }
-    });
-}
-
 }  // namespace
 
 LearningWindow::LearningWindow(AppContext& context, PlanWindow* planWindow,
@@ -191,7 +162,10 @@ void LearningWindow::BuildRepetitionPanel() {
                                       QStringLiteral("Statystyka"), repetitionPanel_,
                                       QPoint(704, 94), QSize(120, 32));
 
-    connect(repeatButton_, &QAbstractButton::clicked, this, &LearningWindow::StartRepetitions);
+    connect(repeatButton_, &QAbstractButton::clicked, this, [this] {
+        StartRepetitions();
+        FocusNextStep();
+    });
     connect(overviewButton_, &QAbstractButton::clicked, this, [this] {
         if (showOverview_) {
             showOverview_();
@@ -237,13 +211,19 @@ void LearningWindow::BuildNewMaterialArea() {
     filterOffButton_->hide();
 
     connect(groupBox_, &QComboBox::currentIndexChanged, this, &LearningWindow::GroupChanged);
-    ClickKeepsTheKeys(drawButton_, {learnButton_, redrawButton_}, [this] { Draw(false); });
-    ClickKeepsTheKeys(sentenceDrawButton_, {learnButton_, redrawButton_}, [this] { Draw(true); });
-    ClickKeepsTheKeys(learnButton_, {redrawButton_}, [this] { StartLearning(); });
-    ClickKeepsTheKeys(redrawButton_, {drawButton_, sentenceDrawButton_, groupBox_},
-                      [this] { Redraw(); });
+    // Each of these hides the controls around it: the keys go on to the next step.
+    const auto thenNextStep = [this](ImageButton* button, std::function<void()> action) {
+        connect(button, &QAbstractButton::clicked, this, [this, action] {
+            action();
+            FocusNextStep();
+        });
+    };
+    thenNextStep(drawButton_, [this] { Draw(false); });
+    thenNextStep(sentenceDrawButton_, [this] { Draw(true); });
+    thenNextStep(learnButton_, [this] { StartLearning(); });
+    thenNextStep(redrawButton_, [this] { Redraw(); });
     connect(optionsButton_, &QAbstractButton::clicked, this, &LearningWindow::OpenOptions);
-    connect(filterOffButton_, &QAbstractButton::clicked, this, &LearningWindow::FilterOff);
+    thenNextStep(filterOffButton_, [this] { FilterOff(); });
 }
 
 void LearningWindow::BuildOptionsPanel() {
@@ -312,8 +292,14 @@ void LearningWindow::BuildOptionsPanel() {
             }
         });
     }
-    connect(confirmButton_, &QAbstractButton::clicked, this, &LearningWindow::ConfirmOptions);
-    connect(closeOptionsButton_, &QAbstractButton::clicked, optionsPanel_, &QWidget::hide);
+    connect(confirmButton_, &QAbstractButton::clicked, this, [this] {
+        ConfirmOptions();
+        FocusNextStep();
+    });
+    connect(closeOptionsButton_, &QAbstractButton::clicked, this, [this] {
+        optionsPanel_->hide();
+        FocusNextStep();
+    });
 }
 
 // ---- Showing -------------------------------------------------------------------------------
@@ -347,6 +333,28 @@ void LearningWindow::showEvent(QShowEvent* event) {
     optionsPanel_->hide();
     EnterChoosing();
     QDialog::showEvent(event);
+    FocusNextStep();
+}
+
+void LearningWindow::FocusNextStep() {
+    // While choosing: the repetitions due today, else the draw; once drawn: the learning, else
+    // a new draw. The button shows its frame, and Enter runs it.
+    const std::initializer_list<ImageButton*> choosing = {repeatButton_, drawButton_,
+                                                          sentenceDrawButton_};
+    const std::initializer_list<ImageButton*> drawn = {learnButton_, redrawButton_};
+    // Back from a window above (the plan, and the progress of its saving), the window takes
+    // the keys itself: nothing else hands them back without a window manager.
+    if (isVisible()) {
+        activateWindow();
+    }
+    for (ImageButton* button : drawn_ ? drawn : choosing) {
+        if (button->isVisibleTo(this) && button->isEnabled()) {
+            button->setFocus(Qt::TabFocusReason);
+            button->MarkKeyboardFocus();
+            return;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
 }
 
 void LearningWindow::RefreshRepetitionPanel() {
@@ -636,10 +644,18 @@ void LearningWindow::done(int result) {
 
 bool LearningWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
         // An open drop-down list takes its own Escape.
         auto* box = qobject_cast<QComboBox*>(watched);
         if ((key != Qt::Key_Escape || box == nullptr) && HandleKey(key)) {
+            return true;
+        }
+        // The arrows open a closed list instead of changing its choice unseen (the group and
+        // the amount act at once): the learner sees the entries and picks one with Enter.
+        if (box != nullptr && (key == Qt::Key_Up || key == Qt::Key_Down) &&
+            press->modifiers() == Qt::NoModifier && box->hasFocus()) {
+            box->showPopup();
             return true;
         }
     }

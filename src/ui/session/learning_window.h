@@ -77,6 +77,8 @@ class LearningWindow final : public KeyedDialog {
     void RecountFilter();
     void ConfirmOptions();
     void FilterOff();
+    // The keys go to the button of the learner's next step.
+    void FocusNextStep();
     void SetStatus(const std::string& utf8);
     void ShowMessage(const QString& text);
     int SelectedGroupId() const;

@@ -35,12 +35,24 @@ CommentDialog::CommentDialog(AppContext& context, QWidget* parent)
     MakeBorderlessCentred(this, kWidth, kHeight);
     background_ = InterfacePicture(context.programPaths, "komentarz.bmp");
 
+    // The title stands in the band of the picture (or of the plain face): the same dialog asks
+    // for a comment and for the name of a new group.
+    title_ =
+        MakeLabel(this, QStringLiteral("L_Tytul"), QString(), QRect(14, 0, kWidth - 48, 26), 11);
+    title_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont titleFont = title_->font();
+    titleFont.setBold(true);
+    title_->setFont(titleFont);
+    QPalette titleInk = title_->palette();
+    titleInk.setColor(QPalette::WindowText, Qt::white);
+    title_->setPalette(titleInk);
+
     prompt_ = MakeLabel(this, QStringLiteral("Label1"), QString(), QRect(20, 44, 400, 22));
     prompt_->setTextFormat(Qt::PlainText);
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("Edit1"));
-    edit_->setAccessibleName(QStringLiteral("Twój komentarz"));
     edit_->setGeometry(20, 70, 400, 26);
+    KeepOnOneLine(edit_);
     edit_->setFont(QFont(QStringLiteral("Arial"), 10));
     edit_->installEventFilter(this);
 
@@ -49,11 +61,23 @@ CommentDialog::CommentDialog(AppContext& context, QWidget* parent)
     closeButton_ = MakeImageButton(context, kImageClose, QStringLiteral("B_Zamknij"),
                                    QStringLiteral("X"), this, QPoint(kWidth, 0), QSize(24, 24));
 
+    SetTitle(QStringLiteral("Komentarz"), QStringLiteral("Twój komentarz"));
+
     connect(okButton_, &QAbstractButton::clicked, this, &CommentDialog::Confirm);
     connect(closeButton_, &QAbstractButton::clicked, this, &QDialog::reject);
     // After any edit the text may be confirmed as soon as it holds something.
     connect(edit_, &QLineEdit::textChanged, this,
             [this](const QString& text) { okButton_->setVisible(!text.trimmed().isEmpty()); });
+}
+
+void CommentDialog::SetTitle(const QString& title, const QString& fieldName) {
+    title_->setText(title);
+    setWindowTitle(title);
+    edit_->setAccessibleName(fieldName);
+}
+
+QString CommentDialog::title() const {
+    return title_->text();
 }
 
 void CommentDialog::Prepare(const QString& prompt, const QString& text, int limit) {
@@ -158,7 +182,7 @@ void CommentDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void CommentDialog::paintEvent(QPaintEvent*) {
-    PaintWindowBackground(this, background_, QStringLiteral("Komentarz"));
+    PaintWindowBackground(this, background_, QString());  // the title is L_Tytul
 }
 
 void CommentDialog::showEvent(QShowEvent* event) {

@@ -39,6 +39,11 @@ class CommentDialog final : public QDialog {
     // What Ask does before the dialog runs (the prompt, the text, the limit, the buttons).
     void Prepare(const QString& prompt, const QString& text, int limit);
 
+    // The title over the prompt ("Komentarz" unless set) and the name of its field for screen
+    // readers.
+    void SetTitle(const QString& title, const QString& fieldName);
+    QString title() const;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -51,6 +56,7 @@ class CommentDialog final : public QDialog {
 
     AppContext& context_;
     QPixmap background_;
+    QLabel* title_;
     QLabel* prompt_;
     QLineEdit* edit_;
     ImageButton* okButton_;

@@ -34,6 +34,7 @@ int RowY(int row) {
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, int maxLength, int row) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
+    KeepOnOneLine(edit);
     if (maxLength > 0) {
         edit->setMaxLength(maxLength);
     }

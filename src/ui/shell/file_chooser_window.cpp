@@ -15,6 +15,7 @@
 #include "ui/shell/dialogs.h"
 #include "ui/widgets/focus_return.h"
 #include "ui/widgets/image_button.h"
+#include "ui/widgets/sound_output.h"
 #include "ui/widgets/ui_text.h"
 #include "ui/widgets/window_paint.h"
 #include "ui/widgets/window_parts.h"
@@ -331,10 +332,16 @@ void FileChooserWindow::Play() {
         return;
     }
     const QByteArray path = fileEntries_->FilePath(index).toUtf8();
-    const std::string message = context_.sound->PlaySound(path.toStdString(), false);
-    if (!message.empty()) {
-        MessageBox::Show(context_, Utf8(message), this);
+    // Without a sound device that is said once in the program's run; the button shows it after.
+    const PlayOutcome outcome =
+        PlayRecording(context_, path.toStdString(), false,
+                      [this](const QString& text) { MessageBox::Show(context_, text, this); });
+    if (!outcome.fileError.isEmpty()) {
+        MessageBox::Show(context_, outcome.fileError, this);
     }
+    playButton_->SetMuted(context_.soundOutput.failing);
+    playButton_->setToolTip(context_.soundOutput.failing ? NoSoundHint()
+                                                         : QStringLiteral("Odtwórz nagranie"));
 }
 
 void FileChooserWindow::Confirm() {

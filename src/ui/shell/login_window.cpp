@@ -170,6 +170,9 @@ void LoginWindow::LogIn() {
     };
     result_ = Login(context_.programPaths, code, user.number, user.name, context_.clock,
                     context_.session, progress, &readAhead_);
+    if (hidden && progressDone_) {
+        progressDone_();
+    }
     switch (result_.status) {
         case LoginStatus::Opened:
             break;

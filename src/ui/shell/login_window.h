@@ -43,6 +43,8 @@ class LoginWindow final : public KeyedDialog {
     // Receives the progress of the loading (title in UTF-8, position 0..100); the first report
     // comes once this window is hidden.
     void SetProgress(LoginProgress progress) { progress_ = std::move(progress); }
+    // Closes the progress window: the login's messages come after it, never under it.
+    void SetProgressDone(std::function<void()> done) { progressDone_ = std::move(done); }
 
     // What the login gave: the main menu's picture or label, the load log.
     const LoginResult& loginResult() const { return result_; }
@@ -76,6 +78,7 @@ class LoginWindow final : public KeyedDialog {
     bool userLinesSaid_ = false;  // the skipped lines of usr.t are said once a run
     DatabaseList databases_;
     LoginProgress progress_;
+    std::function<void()> progressDone_;
     LoginResult result_;
     bool mustEnd_ = false;
     bool painted_ = false;

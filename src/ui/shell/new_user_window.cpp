@@ -28,6 +28,7 @@ NewUserWindow::NewUserWindow(AppContext& context, QWidget* parent)
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("Edit1"));
     edit_->setMaxLength(kMaxUserNameLength);
+    KeepOnOneLine(edit_);
     edit_->setGeometry(20, 66, 320, 30);
     prompt->setBuddy(edit_);
     okButton_ = MakeImageButton(context, kImageOk, QStringLiteral("B_OK"), QStringLiteral("OK"),

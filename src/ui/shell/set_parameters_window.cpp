@@ -44,6 +44,7 @@ SetParametersWindow::SetParametersWindow(AppContext& context, QWidget* parent)
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("E_Nazwa"));
     name_->setMaxLength(kNameLimit);
+    KeepOnOneLine(name_);
     name_->setGeometry(kFieldX, 52, kFieldWidth, 26);
     name_->setFont(QFont(QStringLiteral("Arial"), 10));
     name_->installEventFilter(this);

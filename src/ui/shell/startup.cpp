@@ -132,6 +132,7 @@ void Program::CreateWindows() {
     login_->SetProgress([progress](std::string_view title, int position) {
         progress->Report(Utf8(title), position);
     });
+    login_->SetProgressDone([progress] { progress->hide(); });
 
     mainMenu_->SetDialogs([this] { return messageBox(); }, [this] { return yesNoDialog(); });
     mainMenu_->SetProgressWindow(progress);
@@ -255,6 +256,15 @@ CommentDialog* Program::commentDialog() {
         comment_ = new CommentDialog(context_, mainMenu_.get());
     }
     return comment_;
+}
+
+CommentDialog* Program::groupNamePrompt() {
+    if (groupNamePrompt_ == nullptr) {
+        groupNamePrompt_ = new CommentDialog(context_, mainMenu_.get());
+        groupNamePrompt_->SetTitle(QStringLiteral("Nowa grupa tematyczna"),
+                                   QStringLiteral("Nazwa nowej grupy"));
+    }
+    return groupNamePrompt_;
 }
 
 KindMarksWindow* Program::kindMarksWindow() {
@@ -412,7 +422,7 @@ void Program::WireUnitEditor() {
     UnitEditorDialogs dialogs;
     dialogs.messages = messageBox();
     dialogs.confirmation = confirmationDialog();
-    dialogs.prompt = commentDialog();
+    dialogs.prompt = groupNamePrompt();
     dialogs.chooseRecording = [this] { return fileChooser()->Choose(FileChooserMode::Recording); };
     dialogs.askSetParameters = [this]() -> std::optional<EditorSetParameters> {
         const std::optional<SetParameters> chosen = setParametersWindow()->Ask();

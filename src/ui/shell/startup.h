@@ -113,6 +113,8 @@ class Program final {
     RepetitionOverviewWindow* overviewWindow();
     StatisticsWindow* statisticsWindow();
     CommentDialog* commentDialog();
+    // The same text prompt for the name of a new thematic group (the unit editor's), titled so.
+    CommentDialog* groupNamePrompt();
     KindMarksWindow* kindMarksWindow();
     ExamplesWindow* examplesWindow();
     SummaryWindow* summaryWindow();
@@ -163,6 +165,7 @@ class Program final {
     RepetitionOverviewWindow* overview_ = nullptr;
     StatisticsWindow* statistics_ = nullptr;
     CommentDialog* comment_ = nullptr;
+    CommentDialog* groupNamePrompt_ = nullptr;
     KindMarksWindow* kindMarks_ = nullptr;
     ExamplesWindow* examples_ = nullptr;
     SummaryWindow* summary_ = nullptr;

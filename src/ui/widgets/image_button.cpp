@@ -2,6 +2,7 @@
 
 #include <QEnterEvent>
 #include <QFocusEvent>
+#include <QHideEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
@@ -143,12 +144,25 @@ QSize ImageButton::sizeHint() const {
     return size.isEmpty() ? QSize(90, 28) : size;
 }
 
+void ImageButton::SetMuted(bool muted) {
+    if (muted != muted_) {
+        muted_ = muted;
+        update();
+    }
+}
+
 void ImageButton::SetKeyHint(const QString& key) {
     keyHint_ = key;
     update();
 }
 
 void ImageButton::focusInEvent(QFocusEvent* event) {
+    // A dialog that shows again sends its last focus control a focus event of its own (with the
+    // reason of Tab) before the control has the focus back: that is no choice of the learner's.
+    if (!hasFocus()) {
+        QAbstractButton::focusInEvent(event);
+        return;
+    }
     switch (event->reason()) {
         case Qt::TabFocusReason:
         case Qt::BacktabFocusReason:
@@ -172,6 +186,15 @@ void ImageButton::focusOutEvent(QFocusEvent* event) {
         keyboardFocus_ = false;
     }
     QAbstractButton::focusOutEvent(event);
+}
+
+void ImageButton::hideEvent(QHideEvent* event) {
+    // Hidden by the program (with its window, or on its own), the button is reached afresh when
+    // it shows again; the desktop's minimising keeps it as it was.
+    if (!event->spontaneous()) {
+        keyboardFocus_ = false;
+    }
+    QAbstractButton::hideEvent(event);
 }
 
 void ImageButton::keyPressEvent(QKeyEvent* event) {
@@ -209,6 +232,15 @@ void ImageButton::paintEvent(QPaintEvent*) {
         painter.setFont(bold);
         painter.setPen(Qt::white);
         painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+    if (muted_) {
+        // Paled, with a red stroke across it.
+        painter.fillRect(rect(), QColor(255, 255, 255, 140));
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setPen(
+            QPen(QColor(190, 40, 30), std::max(2, height() / 12), Qt::SolidLine, Qt::RoundCap));
+        const int inset = std::max(3, height() / 6);
+        painter.drawLine(inset, height() - inset, width() - inset, inset);
     }
     if (keyboardFocus()) {
         // Reached with the keyboard: a dotted frame inside the button.

@@ -75,6 +75,10 @@ class ImageButton final : public QAbstractButton {
         keyboardFocus_ = true;
         update();
     }
+    // A button whose work cannot be done now (a play button without sound): drawn crossed out;
+    // it still answers a click, which may find the work possible again.
+    void SetMuted(bool muted);
+    bool muted() const { return muted_; }
     QSize sizeHint() const override;
 
   signals:
@@ -86,6 +90,7 @@ class ImageButton final : public QAbstractButton {
     void leaveEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
 
@@ -94,6 +99,7 @@ class ImageButton final : public QAbstractButton {
     int imageIndex_;
     bool hovered_ = false;
     bool keyboardFocus_ = false;
+    bool muted_ = false;
     QString keyHint_;
 };
 

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
 
@@ -218,6 +219,39 @@ QSize PictureSize(const QString& path) {
         }
     }
     return QImageReader(path).size();
+}
+
+QString OnOneLine(const QString& text) {
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            line.append(c);
+            continue;
+        }
+        // CR LF and LF CR are one line end.
+        if (i + 1 < text.size() && text[i + 1] != c &&
+            (text[i + 1] == QLatin1Char('\r') || text[i + 1] == QLatin1Char('\n'))) {
+            ++i;
+        }
+        line.append(QLatin1Char(' '));
+    }
+    return line;
+}
+
+void KeepOnOneLine(QLineEdit* field) {
+    QObject::connect(field, &QLineEdit::textChanged, field, [field](const QString& text) {
+        if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) {
+            return;
+        }
+        // A pair of line-end characters becomes one space: the cursor moves back by one for
+        // each such pair before it.
+        const int cursor = field->cursorPosition();
+        const int kept = static_cast<int>(OnOneLine(text.left(cursor)).size());
+        field->setText(OnOneLine(text));
+        field->setCursorPosition(kept);
+    });
 }
 
 QPixmap InterfacePicture(const AppPaths& paths, std::string_view name) {

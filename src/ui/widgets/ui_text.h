@@ -14,6 +14,7 @@
 #include "core/codepage.h"
 #include "core/paths.h"
 
+class QLineEdit;
 class QWidget;
 
 namespace dyd::ui {
@@ -28,6 +29,14 @@ inline QString Polish(std::string_view bytes) { return Utf8(ToUtf8(bytes, CodePa
 
 // Foreign bytes in the database's code page as a QString.
 inline QString Foreign(std::string_view bytes, CodePage page) { return Utf8(ToUtf8(bytes, page)); }
+
+// A text on one line: each line end in it (CR LF, LF CR, CR or LF) becomes one space, as a
+// single-line field shows it.
+QString OnOneLine(const QString& text);
+// Keeps a single-line field on one line whatever is pasted or set into it: a text copied from
+// several lines (with Windows line ends or any other) would otherwise keep its line ends
+// unseen, break the line of the file it is written to and show stray marks where it is read.
+void KeepOnOneLine(QLineEdit* field);
 
 // A typed text in Windows-1250 bytes; nothing when a character does not fit (badCharacter then
 // names it).

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -48,6 +49,7 @@ class CommentWatch {
     }
     QStringList shown;
     std::optional<QString> reply;
+    bool paste = false;
 
   private:
     void Poll() {
@@ -58,7 +60,14 @@ class CommentWatch {
         auto* edit = Find<QLineEdit>(modal, "Edit1");
         shown.append(edit->text());
         if (reply) {
-            edit->setText(*reply);
+            if (paste) {
+                // As the learner pastes a text copied elsewhere.
+                edit->clear();
+                QApplication::clipboard()->setText(*reply);
+                QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                edit->setText(*reply);
+            }
             QTest::mouseClick(Find<QAbstractButton>(modal, "B_OK"), Qt::LeftButton);
         } else {
             QTest::mouseClick(Find<QAbstractButton>(modal, "B_Zamknij"), Qt::LeftButton);
@@ -143,6 +152,37 @@ class RunnerCommentTest : public QObject {
         QCOMPARE(watch.shown[1], kComment);
         p.Press(Qt::Key_Escape);
         QCOMPARE(ReadBytes(file), written);
+    }
+
+    // A comment pasted from a text written with line ends (Windows', or any other) is one line,
+    // as the field showed it: the pane reads it whole, and the comments file keeps it on its one
+    // line, so that the next login reads it back whole.
+    void aPastedCommentWithLineEndsStaysOnOneLine() {
+        const char* const ends[] = {"\r\n", "\n", "\r"};
+        for (const char* end : ends) {
+            Trainer p;
+            QVERIFY(p.ok);
+            const int unit = p.session().db.units.IndexOfUnitId(10103);
+            const std::string file =
+                p.session().paths.userDir + CommentsFileName(p.session().paths.databaseCode);
+            CommentWatch watch;
+            watch.paste = true;
+            p.Plan(kSelfAssessment, unit);
+            QVERIFY(p.Start(kSelfAssessment));
+            p.Press(Qt::Key_Return);
+            watch.reply = QStringLiteral("Pierwszy wiersz") + QString::fromLatin1(end) +
+                          QStringLiteral("drugi wiersz") + QString::fromLatin1(end);
+            p.Press(Qt::Key_K, Qt::ControlModifier);
+            const QString one = QStringLiteral("Pierwszy wiersz drugi wiersz");
+            QVERIFY2(p.Pane().contains(one), qPrintable(p.Pane()));
+            p.Press(Qt::Key_Escape);
+            QCOMPARE(ReadBytes(file), std::to_string(p.session().db.units.unit(unit).unitId) +
+                                          "=Pierwszy wiersz drugi wiersz=0=\r\n");
+            QVERIFY(p.LogIn());
+            QCOMPARE(QString::fromStdString(
+                         ToUtf8(p.session().db.units.unit(unit).userComment, CodePage::Cp1250)),
+                     one);
+        }
     }
 };
 

@@ -145,6 +145,65 @@ class RunnerFeedbackTest : public QObject {
         QVERIFY(PixelsOf(w->grab().toImage(), mark, QColor(30, 150, 60)) > 50);
     }
 
+    // After a wrong choice the choice picked shows, struck through in red, under the right
+    // answer and its translation (or the sentence), clear of them and of the buttons; a right
+    // choice and the next step show none.
+    void wrongChoiceShowsTheChoicePicked() {
+        struct Row {
+            const char* what;
+            int kind;
+            std::vector<std::int32_t> ids;
+            std::vector<const char*> above;  // what the picked choice stands under
+        };
+        const std::vector<Row> rows = {
+            {"recognition by ear",
+             kRecognitionByEar,
+             {10101, 10102, 10103},
+             {"L_Polecenie", "L_Poprawna", "L_Poprawna2"}},
+            {"translation choice",
+             kTranslationChoice,
+             {10101, 10102, 10103},
+             {"L_Polecenie", "L_Poprawna"}},
+            {"sentence choice", kSentenceChoice, {30101, 30102}, {"L_Polecenie", "dxramka"}},
+        };
+        for (const Row& row : rows) {
+            Session s;
+            QVERIFY(s.ok);
+            s.Plan(row.kind, row.ids);
+            QVERIFY2(s.Start(row.kind), row.what);
+            QWidget* w = s.window.get();
+            auto* picked = Find<QLabel>(w, "L_Twoj_wybor");
+            const int right = s.window->runner().state().correctChoice;
+            const int wrong = right % 3 + 1;
+            const QString text =
+                Find<QLabel>(w, qPrintable(QStringLiteral("L_Odp%1").arg(wrong)))->text();
+            QVERIFY2(!text.isEmpty() && !picked->isVisible(), row.what);
+            Press(w, static_cast<Qt::Key>(Qt::Key_0 + wrong));
+            QVERIFY2(s.window->runner().state().answered, row.what);
+            QVERIFY2(picked->isVisible(), row.what);
+            QCOMPARE(picked->text(), QStringLiteral("Twój wybór: <s>") + text.toHtmlEscaped() +
+                                         QStringLiteral("</s>"));
+            for (const char* name : row.above) {
+                QWidget* other = Find<QWidget>(w, name);
+                QVERIFY2(other->isVisible(), name);
+                QVERIFY2(picked->y() >= other->geometry().bottom(), name);
+            }
+            auto* box = Find<QWidget>(w, "dxramka");
+            QVERIFY2(!box->isVisible() || !box->geometry().intersects(picked->geometry()),
+                     row.what);
+            QVERIFY(picked->geometry().bottom() < Find<QWidget>(w, "B_OK")->y());
+            QVERIFY2(PixelsOf(w->grab().toImage(), picked->geometry(), QColor(200, 0, 0)) > 20,
+                     row.what);
+
+            // The next step, answered right: nothing of the kind.
+            Press(w, Qt::Key_Return);
+            QVERIFY(!picked->isVisible());
+            Press(w, static_cast<Qt::Key>(Qt::Key_0 + s.window->runner().state().correctChoice));
+            QVERIFY(s.window->runner().state().answerCorrect);
+            QVERIFY2(!picked->isVisible(), row.what);
+        }
+    }
+
     void wrongGapsShowTheirLettersUnderTheSentence() {
         Session s;
         s.Plan(kGapFilling, {30101});

@@ -36,6 +36,7 @@
 #include "ui/shell/main_menu_window.h"
 #include "ui/shell/startup.h"
 #include "ui/widgets/focus_marks.h"
+#include "ui/widgets/image_button.h"
 
 using namespace dyd;
 using namespace dyd::ui;
@@ -403,6 +404,47 @@ class RunnerFocusTest : public QObject {
         QVERIFY(Key(Qt::Key_Escape));
         QVERIFY(statistics.done());
         QVERIFY(!desk.runner->isVisible());
+    }
+
+    // Enter in the statistics closes them and the exercise, as OK does, each time they open:
+    // going back takes Tab to "Powrót" first, and that choice is not kept for the next time.
+    void enterInTheStatisticsLeavesTheExercise() {
+        Desk desk;
+        QVERIFY(desk.ok);
+        desk.session().settings.showStatistics = true;
+        const auto answerOneAndEscape = [&desk](std::function<void()> keys) {
+            desk.Plan(kTranslationChoice, {10101, 10102, 10103});
+            if (!desk.runner->isVisible()) {
+                QVERIFY(desk.Start(kTranslationChoice));
+            }
+            QVERIFY(desk.KeysAct());
+            WhenShown statistics("TForm25", [keys](QWidget* window) {
+                QVERIFY(Find<QWidget>(window, "K_wroc")->isVisible());
+                keys();
+            });
+            QVERIFY(Key(Qt::Key_Escape));
+            QVERIFY2(!statistics.failed(), qPrintable(statistics.why()));
+        };
+        const auto enter = [] { Key(Qt::Key_Return); };
+        for (const char* round : {"first statistics", "second statistics"}) {
+            answerOneAndEscape(enter);
+            QVERIFY2(!desk.runner->isVisible(), round);
+        }
+        // Tab to "Powrót" (shown with its frame) and Enter: back to the exercise.
+        answerOneAndEscape([] {
+            for (int i = 0; i < 6; ++i) {
+                auto* back = qobject_cast<ImageButton*>(QApplication::focusWidget());
+                if (back != nullptr && back->objectName() == QStringLiteral("K_wroc") &&
+                    back->keyboardFocus()) {
+                    break;
+                }
+                Key(Qt::Key_Tab);
+            }
+            Key(Qt::Key_Return);
+        });
+        QVERIFY(desk.runner->isVisible());
+        answerOneAndEscape(enter);
+        QVERIFY2(!desk.runner->isVisible(), "after going back once");
     }
 
     // A choice reached with Tab is chosen with Enter or the space bar as a click chooses it; the

@@ -4,6 +4,7 @@
 // what closing the window writes.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include "ui/app_context.h"
 #include "ui/session/learning_window.h"
 #include "ui/session/plan_window.h"
+#include "ui/widgets/image_button.h"
 #include "window_driving.h"
 
 using namespace dyd;
@@ -119,6 +121,12 @@ class LearningWindowTest : public QObject {
         window_->show();
         window_->activateWindow();
         return QTest::qWaitForWindowActive(window_.get());
+    }
+
+    // The control with the keys is the image button of that name, with its frame.
+    static bool ShownWithFrame(const QString& name) {
+        auto* button = qobject_cast<ImageButton*>(QApplication::focusWidget());
+        return button != nullptr && button->objectName() == name && button->keyboardFocus();
     }
 
     // Enter on the control with the focus opens the session plan (closed again at once), and the
@@ -440,13 +448,83 @@ class LearningWindowTest : public QObject {
     // "Ucz się" as well, so that Enter starts the learning instead of closing the window.
     void enterAfterADrawWithTheMouseStartsTheLearning() {
         QVERIFY(ShowActive());
-        QWidget* start = QApplication::focusWidget();
-        QVERIFY(start != nullptr);
-        QCOMPARE(start->objectName(), QStringLiteral("CB_Gr_Tem"));
+        Find<QComboBox>(window_.get(), "CB_Gr_Tem")->setFocus(Qt::TabFocusReason);
         Click(window_.get(), "K_Losuj");
         QVERIFY(Shown(window_.get(), "K_Nauka"));
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("K_Nauka"));
         QVERIFY(EnterOpensThePlan());
+    }
+
+    // The keys start on the learner's next step, shown with its frame so that Enter runs it:
+    // the repetitions when units are due, else the draw of words.
+    void theKeysStartOnTheNextStep_data() {
+        QTest::addColumn<int>("due");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("nothing due") << 0 << QStringLiteral("K_Losuj");
+        QTest::newRow("five due") << 5 << QStringLiteral("B_OK");
+        QTest::newRow("fifty due, with the amount to choose") << 50 << QStringLiteral("B_OK");
+    }
+    void theKeysStartOnTheNextStep() {
+        QFETCH(int, due);
+        QFETCH(QString, focus);
+        if (due > 0) {
+            MakeDue(due);
+        }
+        QVERIFY(ShowActive());
+        QVERIFY(ShownWithFrame(focus));
+        if (due > 0) {
+            QVERIFY(EnterOpensThePlan());
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(window_->drawn());
+        }
+    }
+
+    // After the plan window closes Enter goes on: into the plan again while work is left, to a
+    // new draw once the batch is learnt, and from there to the next draw. A draw of sentences
+    // clicked with the mouse leaves the keys on "Ucz się" too.
+    void enterGoesOnAfterThePlanCloses() {
+        QVERIFY(ShowActive());
+        Click(window_.get(), "K_Losuj_z");
+        QVERIFY(window_->drawn());
+        QTRY_VERIFY(ShownWithFrame(QStringLiteral("K_Nauka")));
+        QVERIFY(EnterOpensThePlan());
+        QTRY_VERIFY(ShownWithFrame(QStringLiteral("K_Nauka")));
+
+        plan_->SetRunner([this] {
+            SessionPlan& plan = session().plan;
+            for (PlanRow& row : plan.rows) {
+                PlanEntry& cell = row.cells[static_cast<std::size_t>(plan.currentKind)];
+                cell.attempts += cell.remaining;
+                cell.remaining = 0;
+                cell.done = 1;
+            }
+        });
+        WhenModal([](QDialog* w) {
+            while (Find<QAbstractButton>(w, "B_OK")->isVisible()) {
+                QTest::keyClick(Find<QListWidget>(w, "ListBox1"), Qt::Key_Return);
+            }
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!Shown(window_.get(), "K_Nauka"));
+        QTRY_VERIFY(ShownWithFrame(QStringLiteral("K_losuj_nowe")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!window_->drawn());
+        QTRY_VERIFY(ShownWithFrame(QStringLiteral("K_Losuj")));
+    }
+
+    // The arrows on the group list open it: the group changes only when the learner picks one.
+    void arrowsOnTheGroupListOpenIt() {
+        QVERIFY(ShowActive());
+        auto* groups = Find<QComboBox>(window_.get(), "CB_Gr_Tem");
+        const QString before = Text(window_.get(), "L_dzial");
+        const int index = groups->currentIndex();
+        groups->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(groups, Qt::Key_Down);
+        QCOMPARE(groups->currentIndex(), index);
+        QCOMPARE(Text(window_.get(), "L_dzial"), before);
+        QVERIFY(groups->view()->isVisible());
+        groups->hidePopup();
     }
 
     // The figures of the new material count the units of a session as soon as its plan closes,

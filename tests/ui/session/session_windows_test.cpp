@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QTest>
@@ -159,6 +160,54 @@ class SessionWindowsTest : public QObject {
         QVERIFY(lines.isEmpty());
         QCOMPARE(start,
                  u"Uczysz się od "_s + QString::fromStdString(FormatDate(kToday + 1)) + u"."_s);
+    }
+
+    // Over the installation's picture the window's title band stays whole: every row of it
+    // shows as the picture has it, nothing of the chart drawn over it. The chart's text of a
+    // day, two lines with overdue units, keeps clear of the scale's figures.
+    void overviewKeepsItsTitleAndTheChartItsLines() {
+        RepetitionStore& store = context_->session.repetitions;
+        clock_.Set(kToday);
+        for (int u = 1; u <= 145; ++u) {
+            Learnt(store, u, kToday - 60, kToday - 10, u <= 123 ? 5 : 10);  // 123 overdue
+        }
+        const QImage picture(QString::fromStdString(context_->paths().programDir) +
+                             QString::fromStdString(std::string(kLanguageDir)) +
+                             u"gfx_s/stat_powt.bmp"_s);
+        QVERIFY(!picture.isNull());
+        // The band: from the top, the rows of the title's blue and of the amber line under it
+        // (read left of the title's text).
+        int band = 0;
+        while (band < picture.height()) {
+            const QColor c = picture.pixelColor(8, band);
+            const bool blue = c.blue() > c.red() + 40;
+            const bool amber = c.red() > 180 && c.green() > 110 && c.blue() < 110;
+            if (!blue && !amber) {
+                break;
+            }
+            ++band;
+        }
+        QVERIFY2(band >= 20, qPrintable(QString::number(band)));
+        RepetitionOverviewWindow window(*context_);
+        auto* chart = Find<ForecastChart>(&window, "W_Prognoza");
+        QImage shown;
+        WhenShown(&window, [&] { shown = window.grab().toImage(); });
+        window.ShowOverview();
+        QCOMPARE(shown.size(), picture.size());
+        const QImage top =
+            shown.copy(0, 0, shown.width(), band).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(top,
+                 picture.copy(0, 0, picture.width(), band).convertToFormat(QImage::Format_RGB32));
+
+        const QString caption = chart->days().front().caption;
+        QVERIFY2(caption.endsWith(u"w tym 123 zaległe"_s), qPrintable(caption));
+        QFont bold = chart->font();
+        bold.setBold(true);
+        const QRect text = QFontMetrics(bold).boundingRect(
+            chart->CaptionRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
+        QVERIFY2(text.height() > QFontMetrics(bold).lineSpacing(), "the text takes two lines");
+        QVERIFY(chart->CaptionRect().contains(text));
+        QVERIFY(!text.intersects(chart->ScaleLabelRect(chart->ScaleTop())));
     }
 
     // The chart above the list: each bar's text (its tooltip, read where the mouse would rest)

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -12,9 +13,14 @@
 #include <functional>
 
 #include "core/clock.h"
+#include "core/login.h"
 #include "find_control.h"
+#include "sample_installation.h"
+#include "support.h"
 #include "ui/app_context.h"
+#include "ui/content/unit_editor_window.h"
 #include "ui/shell/comment_dialog.h"
+#include "ui/shell/startup.h"
 
 using namespace dyd;
 using namespace dyd::ui;
@@ -269,6 +275,63 @@ class CommentDialogTest : public QObject {
         QCOMPARE(driver.messages().size(), 1);
         QVERIFY(driver.messages().front().contains(QStringLiteral("к")));
         QCOMPARE(result, std::optional<std::string>("\xBF\xF3\xB3w"));
+    }
+
+    // In the program the prompt of the unit editor's "+" is titled for a new group, and the
+    // learner's comment keeps "Komentarz": each title is written in the window's band over the
+    // installation's picture.
+    void eachPromptHasItsTitle() {
+        test::TempDir dir;
+        test::LinkInstallation(DYD_SAMPLE, dir.path());
+        FixedClock clock(45000.0);
+        Program program(clock);
+        StartupEnvironment environment;
+        environment.programFile = dir.path() + "dydaktor";
+        environment.screenSize = QSize(1024, 768);
+        environment.changeCurrentFolder = false;
+        environment.standardBox = [](const QString&) {};
+        QVERIFY(program.Start(environment));
+        LearnerSession& session = program.context().session;
+        QCOMPARE(
+            Login(program.context().programPaths, "angielski", 1, "Ewa", clock, session).status,
+            LoginStatus::Opened);
+        session.db.params.learnerMade = true;  // the "+" of a database of the learner's own
+
+        // White title letters in the band, and the title the window gives.
+        const auto titleOf = [](QWidget* dialog) {
+            auto* title = Find<QLabel>(dialog, "L_Tytul");
+            const QImage band = dialog->grab(QRect(0, 0, dialog->width(), 26)).toImage();
+            int white = 0;
+            for (int y = 0; y < band.height(); ++y) {
+                for (int x = 0; x < band.width(); ++x) {
+                    white += QColor(band.pixel(x, y)).lightness() > 235 ? 1 : 0;
+                }
+            }
+            return white > 40 && title->isVisible() && dialog->windowTitle() == title->text()
+                       ? title->text()
+                       : QStringLiteral("(not written)");
+        };
+        QString groupTitle;
+        UnitEditorWindow* editor = program.unitEditor();
+        QTimer::singleShot(0, editor, [&] {
+            QTest::mouseClick(Find<QAbstractButton>(editor, "k_opcje_wiecej"), Qt::LeftButton);
+            Driver driver({[&](QWidget* prompt) {
+                groupTitle = titleOf(prompt);
+                QTest::keyClick(prompt, Qt::Key_Escape);
+            }});
+            QTest::mouseClick(Find<QAbstractButton>(editor, "K_nowa_g_tem"), Qt::LeftButton);
+            editor->reject();
+        });
+        editor->Edit(0);
+        QCOMPARE(groupTitle, QStringLiteral("Nowa grupa tematyczna"));
+
+        QString commentTitle;
+        Driver driver({[&](QWidget* prompt) {
+            commentTitle = titleOf(prompt);
+            QTest::keyClick(prompt, Qt::Key_Escape);
+        }});
+        program.commentDialog()->Ask(QString(), QString(), 80);
+        QCOMPARE(commentTitle, QStringLiteral("Komentarz"));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -249,6 +250,62 @@ class StartupTest : public QObject {
                                                QStringLiteral("TForm20")}));
         QCOMPARE(program.context().session.paths.databaseCode, std::string("angielski"));
         QVERIFY(program.context().session.settings.helpHintShown);
+    }
+
+    // The login's messages (here: the course's recordings are missing) come after "Czytam...",
+    // which is gone by then: nothing stands over them, and each has the keys, so that Enter
+    // answers it.
+    void theLoginsMessagesStandAboveTheProgressAndTakeEnter() {
+        TempDir dir;
+        const std::string programDir = CopySample(dir);
+        std::filesystem::remove_all(programDir + "db/angielski/nagrania");
+        FixedClock clock{kToday};
+        Program program(clock);
+        QStringList boxes;
+        QVERIFY(program.Start(Environment(programDir, &boxes)));
+        ProgressWindow* progress = program.progressWindow();
+        QStringList messages;
+        QStringList problems;
+        const auto message = [&](QDialog* box) {
+            messages.append(Find<QLabel>(box, "Label1")->text());
+            if (progress->isVisible()) {
+                problems.append(QStringLiteral("the progress window shows over ") +
+                                messages.back());
+            }
+            if (!QTest::qWaitFor(
+                    [box] { return QGuiApplication::focusWindow() == box->windowHandle(); })) {
+                problems.append(QStringLiteral("no keys for ") + messages.back());
+                box->reject();
+                return;
+            }
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+            if (box->isVisible()) {
+                problems.append(QStringLiteral("Enter left open ") + messages.back());
+                box->reject();
+            }
+        };
+        ModalScript script({
+            [](QDialog* login) {
+                QTest::mouseClick(Find<QAbstractButton>(login, "TransparentButton1"),
+                                  Qt::LeftButton);
+            },
+            [](QDialog* newUser) {
+                Find<QLineEdit>(newUser, "Edit1")->insert(QStringLiteral("Łucja"));
+                QTest::mouseClick(Find<QAbstractButton>(newUser, "B_OK"), Qt::LeftButton);
+            },
+            message,
+            message,
+            [](QDialog* hint) { QTest::keyClick(hint, Qt::Key_Escape); },
+        });
+        QVERIFY(program.LogIn());
+        QVERIFY(program.mainMenu()->isVisible());
+        QTRY_COMPARE(script.seen.size(), 5);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages[0].startsWith(QStringLiteral("Nie mogę znaleźć katalogu z nagraniami")),
+                 qPrintable(messages[0]));
+        QCOMPARE(messages[1], QStringLiteral("Brak płyty z nagraniami dźwiękowymi. Program może "
+                                             "działać niepoprawnie!"));
     }
 
     void leavingTheLoginEndsTheProgram() {
