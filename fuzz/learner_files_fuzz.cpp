@@ -7,6 +7,25 @@
 
 using namespace dyd;
 
+namespace {
+
+// Forty units with ids 1..40, made once: every run reads into a copy of it.
+const CourseDatabase& FortyUnits() {
+    static const CourseDatabase db = [] {
+        CourseDatabase made;
+        made.units.Reserve(40);
+        for (int id = 1; id <= 40; ++id) {
+            Unit unit;
+            unit.unitId = id;
+            made.units.Append(unit);
+        }
+        return made;
+    }();
+    return db;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = fuzz::Bytes(data, size);
     LoadLog log;
@@ -16,22 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(FormatGroups(ParseGroups(groupsWritten, nullptr, "gt_s.txt")) == groupsWritten,
                   "groups written and read back are the same");
 
-    CourseDatabase db;
-    for (int id = 1; id <= 40; ++id) {
-        Unit unit;
-        unit.unitId = id;
-        db.units.Append(unit);
-    }
+    // Both databases live across runs and start each run as the forty blank units: copying them
+    // costs less than appending the units anew.
+    static CourseDatabase db;
+    static CourseDatabase again;
+    db = FortyUnits();
+    again = FortyUnits();
     ParseComments(bytes, db, &log, "kom.txt");
     ParseCorrections(bytes, db.units, &log, "korekta_dane.txt");
     const std::string comments = FormatComments(db.units, db.keptCommentLines);
     const std::string corrections = FormatCorrections(db.units);
-    CourseDatabase again;
-    for (int id = 1; id <= 40; ++id) {
-        Unit unit;
-        unit.unitId = id;
-        again.units.Append(unit);
-    }
     ParseComments(comments, again, nullptr, "kom.txt");
     ParseCorrections(corrections, again.units, nullptr, "korekta_dane.txt");
     fuzz::Require(FormatComments(again.units, again.keptCommentLines) == comments,

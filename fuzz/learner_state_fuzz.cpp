@@ -10,10 +10,11 @@ using namespace dyd;
 
 namespace {
 
+// Six units, with ids 3, 6, ... 18, made once.
 const UnitTable& Units() {
     static const UnitTable units = [] {
         UnitTable table;
-        for (int id = 1; id <= 60; ++id) {
+        for (int id = 1; id <= 6; ++id) {
             Unit unit;
             unit.unitId = id * 3;
             table.Append(unit);
@@ -40,9 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(FormatSettings(ParseSettings(settingsWritten)) == settingsWritten,
                   "settings read back the same");
 
-    // Stores with room for the units of the table only: a parse clears every record it holds.
-    static RepetitionStore store(64);
-    static RepetitionStore again(64);
+    // Stores with room for the units of the table and one more, made once (a parse clears every
+    // record it holds). A file of more records than that, which the reader cuts, takes 512 bytes.
+    static RepetitionStore store(7);
+    static RepetitionStore again(7);
     ParseRepetitionFile(bytes, Units(), store);
     int written = 0;
     const std::string records = FormatRepetitionFile(store, Units().unitCount(), &written);

@@ -311,12 +311,15 @@ constexpr std::int64_t kNotANumber = std::numeric_limits<std::int64_t>::min();
 [[gnu::always_inline]] inline std::int64_t SmallIntOrZero(std::string_view text) {
     const std::string_view trimmed = TrimBlanks(text);
     if (trimmed.size() <= 9) {
+        // Nine digits at most stay below 10^9; a byte that is no digit adds nothing (the text
+        // then goes to IntOrZero), so the sum never leaves the range whatever the bytes are.
         std::int32_t value = 0;
         bool digits = true;
         for (const char c : trimmed) {
             const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
-            digits = digits && digit < 10;
-            value = value * 10 + static_cast<std::int32_t>(digit);
+            const bool isDigit = digit < 10;
+            digits = digits && isDigit;
+            value = value * 10 + static_cast<std::int32_t>(isDigit ? digit : 0);
         }
         if (digits) {
             return value;

@@ -308,8 +308,10 @@ LoadRepetitionsResult LoadRepetitions(const AppPaths& paths, std::string_view na
 // ---- Copy list -------------------------------------------------------------------------------
 
 std::vector<CopyListEntry> ParseCopyList(std::string_view bytes) {
+    const std::vector<std::string_view> lines = SplitLines(bytes);
     std::vector<CopyListEntry> entries;
-    for (const std::string_view line : SplitLines(bytes)) {
+    entries.reserve(lines.size());
+    for (const std::string_view line : lines) {
         CopyListEntry entry;
         entry.raw = std::string(line);
         std::string_view fields[4];

@@ -141,6 +141,9 @@ std::string EscapeEquals(std::string_view text, int mode) {
 
 std::vector<std::string_view> SplitLines(std::string_view bytes) {
     std::vector<std::string_view> lines;
+    // Room for every line at once: counting the line ends costs less than moving the lines to a
+    // larger block again and again.
+    lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     std::size_t start = 0;
     while (start < bytes.size()) {
         std::size_t end = bytes.find('\n', start);

@@ -74,8 +74,11 @@ class UnitText {
     // Stores text in place when it fits, else in the arena, which must outlive this text.
     void AssignKept(std::string_view text, TextArena& arena) {
         if (text.size() <= kInlineCapacity && !external()) {
-            // In place, from wherever the text is (it may be this one's own bytes).
-            std::memmove(bytes_, text.data(), text.size());
+            // In place, from wherever the text is (it may be this one's own bytes). An empty
+            // text may have no bytes at all, which memmove must not be given.
+            if (!text.empty()) {
+                std::memmove(bytes_, text.data(), text.size());
+            }
             SetInlineSize(text.size());
             return;
         }

@@ -622,8 +622,9 @@ ExchangeReadResult ReadTableEntries(std::string_view bytes, ExchangeFormat forma
     const auto fail = [&](int line, std::string message) {
         result.errors.push_back({std::string(fileName), line, std::move(message)});
     };
+    result.list.entries.reserve(table.records.size() - first);
     for (std::size_t r = first; r < table.records.size(); ++r) {
-        const TableRecord& record = table.records[r];
+        TableRecord& record = table.records[r];
         if (std::all_of(record.fields.begin(), record.fields.end(),
                         [](const std::string& f) { return TrimView(f).empty(); })) {
             continue;
@@ -635,7 +636,7 @@ ExchangeReadResult ReadTableEntries(std::string_view bytes, ExchangeFormat forma
             if (at < 0 || static_cast<std::size_t>(at) >= record.fields.size()) {
                 continue;
             }
-            const std::string& value = record.fields[static_cast<std::size_t>(at)];
+            std::string& value = record.fields[static_cast<std::size_t>(at)];
             const std::string_view trimmed = TrimView(value);
             const auto column = static_cast<Column>(c);
             if (column == Column::Kind) {
@@ -671,7 +672,8 @@ ExchangeReadResult ReadTableEntries(std::string_view bytes, ExchangeFormat forma
                 }
                 e.level = *level;
             } else {
-                FieldOf(e, column) = value;
+                // Each field feeds one column at most: its text is taken, not copied.
+                FieldOf(e, column) = std::move(value);
             }
         }
         result.list.entries.push_back(std::move(e));
@@ -782,6 +784,9 @@ std::string TableField(std::string_view text, ExchangeFormat format) {
 
 TableReadResult ReadTable(std::string_view bytes, ExchangeFormat format) {
     TableReadResult result;
+    // A record takes a line at least: room for every record at once.
+    result.records.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
+                           1);
     int line = 1;
     if (format != ExchangeFormat::Csv) {
         std::size_t start = 0;

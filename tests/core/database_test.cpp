@@ -113,6 +113,79 @@ TEST(BaseLine, ColumnAndFieldRules) {
     }
 }
 
+// The number fields of base and relation lines: a trimmed decimal integer within 32 bits, an
+// optional sign, empty as 0; anything else is not a number. Short fields of bytes that are no
+// digits ("kawiarnia", "\xFF" x 9) once had those bytes summed as digits past the int range.
+TEST(BaseLine, NumberFieldsAreTrimmedIntegersWithin32Bits) {
+    struct RelationCase {
+        const char* line;
+        bool read;
+        std::int32_t unitId;
+        std::int32_t relatedId;
+        int flag;
+    };
+    const RelationCase relations[] = {
+        {"10001=10003=1", true, 10001, 10003, 1},
+        {" 10001 =\t10003 = 1 =", true, 10001, 10003, 1},
+        {"10001=10003=", true, 10001, 10003, 0},
+        {"10001=10003", true, 10001, 10003, 0},
+        {"10001=10003=2", true, 10001, 10003, 0},
+        {"=10003=1", true, 0, 10003, 1},
+        {"000000007=999999999=01", true, 7, 999999999, 1},
+        {"1234567890=2147483647=1", true, 1234567890, 2147483647, 1},
+        {"-2147483648=+17=-1", true, -2147483648, 17, 0},
+        {"2147483648=10003=1", false, 0, 0, 0},
+        {"10001=99999999999999999999=1", false, 0, 0, 0},
+        {"1 2=10003=1", false, 0, 0, 0},
+        {"12a=10003=1", false, 0, 0, 0},
+        {"+=10003=1", false, 0, 0, 0},
+        {"10001=kawiarnia=1", false, 0, 0, 0},
+        {"10001=z\xB3" "a grupa=1", false, 0, 0, 0},
+        {"10001=10003=\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", false, 0, 0, 0},
+        {"10001=10003=!!!!!!!!!", false, 0, 0, 0},
+    };
+    for (const RelationCase& c : relations) {
+        SCOPED_TRACE(c.line);
+        Relation relation{-1, -1, 9};
+        ASSERT_EQ(ParseRelationLine(c.line, relation), c.read);
+        if (c.read) {
+            EXPECT_EQ(relation.unitId, c.unitId);
+            EXPECT_EQ(relation.relatedId, c.relatedId);
+            EXPECT_EQ(relation.flag, c.flag);
+        }
+    }
+
+    // The group columns, the id columns and the recording of sources 0 and 2 by the same rule.
+    struct ColumnsCase {
+        const char* line;
+        BaseLineResult result;
+        std::int32_t group;
+        std::int32_t id;
+        const char* recording;
+    };
+    const ColumnsCase columns[] = {
+        {"7  0 0042 21 dog = pies = = = = 2147483647 = = = n = =", BaseLineResult::Row, 7, 42,
+         "2147483647"},
+        {"0  2   42 21 dog = pies = = = = -5 = = = n = =", BaseLineResult::Row, 0, 42, ""},
+        {"-1 2+0042 21 dog = pies = = = = +12 = = = n = =", BaseLineResult::Row, -1, 42, "+12"},
+        {"01 0-0042 21 dog = pies = = = = 1 = = = n = =", BaseLineResult::NoRow, 1, -42, "1"},
+        {"01 028656 21 dog = pies = = = = 2147483648 = = = n = =", BaseLineResult::Skipped, 0, 0,
+         ""},
+        {"01 028656 21 dog = pies = = = = \xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF = = = n = =",
+         BaseLineResult::Skipped, 0, 0, ""},
+    };
+    for (const ColumnsCase& c : columns) {
+        SCOPED_TRACE(c.line);
+        Unit u;
+        ASSERT_EQ(ParseBaseLine(c.line, BaseLineFormat::Current, u), c.result);
+        if (c.result != BaseLineResult::Skipped) {
+            EXPECT_EQ(u.groupId, c.group);
+            EXPECT_EQ(u.unitId, c.id);
+            EXPECT_EQ(u.recording, c.recording);
+        }
+    }
+}
+
 TEST(BaseLine, SentenceAndQaCopyTheirFields) {
     Unit s;
     ASSERT_EQ(ParseBaseLine("05 128700 35 I <like> dogs. = lubię =Lubię psy.= syn= kom = 1 = a.wav "
