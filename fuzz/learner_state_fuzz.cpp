@@ -1,7 +1,7 @@
-// A learner's files: usr.t, the settings, the repetition file and its copy list. Any bytes are
-// read; what is written from them reads back the same.
+// A learner's list and settings: usr.t and the settings file. Any bytes are read; what is written
+// from them reads back the same. (The repetition file and its copy list have a target of their
+// own, repetition_files: one run reading all four took too long for the fuzzer to go far.)
 
-#include "core/repetitions.h"
 #include "core/settings.h"
 #include "core/users.h"
 #include "fuzz_support.h"
@@ -10,18 +10,16 @@ using namespace dyd;
 
 namespace {
 
-// Six units, with ids 3, 6, ... 18, made once.
-const UnitTable& Units() {
-    static const UnitTable units = [] {
-        UnitTable table;
-        for (int id = 1; id <= 6; ++id) {
-            Unit unit;
-            unit.unitId = id * 3;
-            table.Append(unit);
-        }
-        return table;
-    }();
-    return units;
+// Whether text was checked already: the readers and writers are pure functions, so a written
+// text that the last run wrote too reads back as it did then. Most inputs are no settings file
+// at all and all of them write the default settings, whose read-back would otherwise take a
+// third of every run.
+bool CheckedBefore(std::string& last, const std::string& text) {
+    if (text == last) {
+        return true;
+    }
+    last = text;
+    return false;
 }
 
 }  // namespace
@@ -38,23 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<SettingsRepair> repairs;
     const Settings settings = ParseSettings(bytes, &repairs);
     const std::string settingsWritten = FormatSettings(settings);
-    fuzz::Require(FormatSettings(ParseSettings(settingsWritten)) == settingsWritten,
-                  "settings read back the same");
-
-    // Stores with room for the units of the table and one more, made once (a parse clears every
-    // record it holds). A file of more records than that, which the reader cuts, takes 512 bytes.
-    static RepetitionStore store(7);
-    static RepetitionStore again(7);
-    ParseRepetitionFile(bytes, Units(), store);
-    int written = 0;
-    const std::string records = FormatRepetitionFile(store, Units().unitCount(), &written);
-    ParseRepetitionFile(records, Units(), again);
-    int writtenAgain = 0;
-    fuzz::Require(FormatRepetitionFile(again, Units().unitCount(), &writtenAgain) == records,
-                  "repetition records read back the same");
-
-    const std::vector<CopyListEntry> copies = ParseCopyList(bytes);
-    const std::string list = FormatCopyList(copies);
-    fuzz::Require(FormatCopyList(ParseCopyList(list)) == list, "the copy list reads back the same");
+    static std::string lastSettings;
+    if (!CheckedBefore(lastSettings, settingsWritten)) {
+        fuzz::Require(FormatSettings(ParseSettings(settingsWritten)) == settingsWritten,
+                      "settings read back the same");
+    }
     return 0;
 }
